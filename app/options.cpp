@@ -1,0 +1,92 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+template <class T>
+T parseNumber(std::string_view option, std::string_view text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        throw UsageError{std::string(option) + " needs a number, not '" + std::string(text) + "'"};
+    return value;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: dustfront [options]\n"
+           "       dustfront [options] profile list|get KEY|set KEY INT|set-string KEY TEXT|erase\n"
+           "options:\n"
+           "  --help             this text\n"
+           "  --headless         no window, no audio, as fast as it can\n"
+           "  --scene N          start in scene N (0 is the menu; writes no profile key)\n"
+           "  --frames N         stop after N frames\n"
+           "  --seconds S        stop after round(S/dt) frames\n"
+           "  --dt S             headless real time step (default 1/60)\n"
+           "  --clock T          local time at start, YYYY-MM-DDTHH:MM:SS (default now)\n"
+           "  --seed N           seed of the random draws (default 1)\n"
+           "  --profile PATH     profile store file\n";
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) throw UsageError{std::string(argv[i]) + " needs a value"};
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--frames") {
+            o.frames = parseNumber<std::int64_t>(arg, value());
+            if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
+        } else if (arg == "--seconds") {
+            o.seconds = parseNumber<double>(arg, value());
+            if (!(*o.seconds >= 0) || std::isinf(*o.seconds))
+                throw UsageError{"--seconds needs a finite S >= 0"};
+        } else if (arg == "--dt") {
+            o.dt = parseNumber<double>(arg, value());
+            if (!(o.dt > 0) || o.dt > 10) throw UsageError{"--dt needs 0 < S <= 10"};
+        } else if (arg == "--clock") {
+            std::string text(value());
+            engine::LocalDateTime t;
+            if (!engine::parseLocalDateTime(text.c_str(), t))
+                throw UsageError{"--clock needs YYYY-MM-DDTHH:MM:SS, not '" + text + "'"};
+            o.clock = t;
+        } else if (arg == "--seed") {
+            o.seed = parseNumber<std::uint64_t>(arg, value());
+        } else if (arg == "--profile") {
+            o.profile = std::string(value());
+        } else if (arg == "--scene") {
+            o.scene = parseNumber<int>(arg, value());
+        } else if (arg == "profile") {
+            std::vector<std::string> rest;
+            for (++i; i < argc; ++i) {
+                std::string_view word = argv[i];
+                // Options may also follow the subcommand's words.
+                if (word == "--profile") {
+                    o.profile = std::string(value());
+                    continue;
+                }
+                rest.emplace_back(word);
+            }
+            o.profileCommand = std::move(rest);
+        } else {
+            throw UsageError{"unknown option '" + std::string(arg) + "'"};
+        }
+    }
+    if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot both be given"};
+    return o;
+}
+
+}  // namespace app

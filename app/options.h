@@ -1,0 +1,34 @@
+// The program's command line: options, the profile subcommand, and their parsing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 60.0;
+    std::optional<engine::LocalDateTime> clock;
+    std::uint64_t seed = 1;
+    std::optional<std::string> profile;
+    int scene = 0;
+    // Set when the first non-option word is "profile": the words after it.
+    std::optional<std::vector<std::string>> profileCommand;
+};
+
+// Throws UsageError with a message naming the offending word.
+struct UsageError {
+    std::string message;
+};
+Options parseOptions(int argc, char** argv);
+const char* usageText();
+
+}  // namespace app

@@ -1,0 +1,261 @@
+// The world: owns the scene's objects and runs the frame, the clocks, chance and scene loads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/clock.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/system.h"
+#include "engine/core/template.h"
+
+namespace engine {
+
+class Platform;
+class ProfileStore;
+
+struct WorldServices {
+    Platform& platform;
+    Clock& clock;
+    ProfileStore& store;
+    std::uint64_t seed = 1;
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+public:
+    // Physics runs in fixed steps of this much scaled time.
+    static constexpr double kFixedStep = 0.02;
+
+    explicit World(WorldServices services);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- The frame -------------------------------------------------------------------------
+    // Runs one frame of `realDt` seconds of real time. The order is fixed here and nowhere else:
+    //  1. input: systems' input, then posted operations (bound buttons)
+    //  2. starts of behaviours created since the last frame, on active objects
+    //  3. physics: fixed steps due on the scaled-time accumulator; each step runs any starts still
+    //     due, the physics ticks, then the systems' fixed step (which delivers trigger contacts)
+    //  4. frame ticks
+    //  5. timed routines: scaled waits against game time, real waits against real time
+    //  6. animation on the frame's scaled step
+    //  7. late ticks
+    //  8. objects removed during the frame are freed
+    //  9. a requested scene load
+    // 10. render
+    // At time scale 0 steps 3, 6 and scaled waits stand still; everything else goes on.
+    void frame(double realDt);
+
+    // At most this many physics steps in one frame; 0 (headless) runs every step that is due.
+    void setMaxPhysicsStepsPerFrame(int steps) { maxPhysicsSteps_ = steps < 0 ? 0 : steps; }
+
+    // Runs `operation` in the next frame's input step (a button press, a script entry).
+    void post(std::function<void()> operation);
+
+    // ---- Time --------------------------------------------------------------------------------
+    double timeScale() const { return timeScale_; }
+    // Negative and NaN scales mean a frozen game, not a reversed or broken one.
+    void setTimeScale(double scale);
+    // The frame's scaled time step; inside a physics step, the fixed step.
+    double deltaTime() const { return inPhysicsStep_ ? kFixedStep : scaledDt_; }
+    double unscaledDeltaTime() const { return realDt_; }
+    // Sums of scaled and real frame steps since the world began (not reset by scene loads).
+    double gameTime() const { return gameTime_; }
+    double realTime() const { return realTime_; }
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    Clock& clock() const { return services_.clock; }
+    Random& random() { return random_; }
+    Platform& platform() const { return services_.platform; }
+    ProfileStore& store() const { return services_.store; }
+    std::uint64_t seed() const { return services_.seed; }
+    void log(const std::string& line) const;
+
+    // ---- Objects -----------------------------------------------------------------------------
+    GameObject& create(std::string name, GameObject* parent = nullptr);
+    // A copy of the template at `position` with no rotation. Its awakes run before this returns.
+    GameObject& instantiate(const Template& tmpl, Vec2 position, GameObject* parent = nullptr);
+    // Creations inside `fn` form one batch: every awake runs when it returns, in creation order.
+    void batch(const std::function<void()>& fn);
+
+    void remove(GameObject& object) { object.remove(); }
+
+    // First active object with the tag, in creation order; nullptr when none.
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    std::size_t countWithTag(std::string_view tag) const;
+    // First object of that name that is not removed (active or not), in creation order.
+    GameObject* find(std::string_view name) const;
+    std::vector<GameObject*> findAll(std::string_view name) const;
+    // Every object that is not removed, in creation order.
+    std::vector<GameObject*> objects() const;
+
+    // The live object of an id, or nullptr once it is removed.
+    GameObject* resolve(ObjectId id) const {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        if (slot.generation != id.generation || !slot.object || slot.object->removed_)
+            return nullptr;
+        return slot.object.get();
+    }
+    // Lets an Instance<T> outlive the world safely.
+    std::weak_ptr<const void> lifeToken() const { return lifeToken_; }
+
+    // ---- Scenes ------------------------------------------------------------------------------
+    void registerScene(int number, SceneBuilder builder);
+    bool hasScene(int number) const { return scenes_.count(number) != 0; }
+    // Asks for a scene load at the end of the current frame; false (and a log line) when no scene
+    // has that number, and the current scene goes on.
+    bool requestScene(int number);
+    // Loads a scene now; only between frames (start-up, tests). Inside a frame it acts as
+    // requestScene.
+    bool loadScene(int number);
+    // -1 before the first load.
+    int sceneNumber() const { return scene_; }
+    int pendingScene() const { return pendingScene_; }
+
+    // ---- Extension -----------------------------------------------------------------------------
+    template <class S>
+    S& addSystem(std::unique_ptr<S> system) {
+        S& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class S>
+    S* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+    void addObserver(WorldObserver* observer) { observers_.push_back(observer); }
+    void removeObserver(WorldObserver* observer);
+
+    // Delivers a trigger contact to both objects' behaviours, skipping an object that is removed
+    // or inactive by the time its turn comes.
+    void deliverTrigger(GameObject& a, GameObject& b);
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend struct WaitAwaiter;
+
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct Entry {
+        Behaviour* behaviour;
+        GameObject* object;
+        std::uint32_t hooks;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using Index =
+        std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+
+    template <class Hook>
+    void forEachLive(std::uint32_t hook, Hook&& call);
+    void runStarts();
+    void physicsStep();
+    void runRoutines();
+    void freeRemoved();
+    void unloadAll();
+    void flushAwakes();
+    void enterBatch() { ++batchDepth_; }
+    void leaveBatch();
+
+    void registerBehaviour(GameObject& object, Behaviour& behaviour, std::uint32_t hooks);
+    void onMarkedRemoved(GameObject& object);
+    void onActiveChanged(GameObject& object, bool activeInHierarchy);
+    void onOwnFlagChanged(GameObject& object);
+    void listRoutineOwner(Behaviour& behaviour);
+    static void indexInsert(Index& index, const std::string& key, GameObject* object);
+    static void indexErase(Index& index, const std::string& key, GameObject* object);
+    void reindexTag(GameObject& object, const std::string& oldTag);
+    void reindexName(GameObject& object, const std::string& oldName);
+
+    WorldServices services_;
+    Random random_;
+    std::shared_ptr<const int> lifeToken_;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<GameObject*> creationOrder_;
+    std::uint64_t nextSerial_ = 1;
+    Index byTag_;
+    Index byName_;
+
+    std::vector<Entry> entries_;  // every behaviour, in creation order
+    std::vector<Behaviour*> pendingAwake_;
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> routineOwners_;
+    std::vector<std::function<void()>> posted_;
+    bool anyRemoved_ = false;
+    int batchDepth_ = 0;
+
+    std::map<int, SceneBuilder> scenes_;
+    int scene_ = -1;
+    int pendingScene_ = -1;
+
+    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<WorldObserver*> observers_;
+
+    double timeScale_ = 1.0;
+    double scaledDt_ = 0.0;
+    double realDt_ = 0.0;
+    double gameTime_ = 0.0;
+    double realTime_ = 0.0;
+    double physicsAccumulator_ = 0.0;
+    int maxPhysicsSteps_ = 0;
+    bool inFrame_ = false;
+    bool inPhysicsStep_ = false;
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t routinePass_ = 0;
+};
+
+// ---- Template definitions that need the world ------------------------------------------------
+
+inline GameObject* Handle<GameObject>::get() const {
+    return world_ ? world_->resolve(id_) : nullptr;
+}
+
+template <class T>
+T* Handle<T>::get() const {
+    return world_ && world_->resolve(id_) ? ptr_ : nullptr;
+}
+
+inline ObjectHandle GameObject::handle() const {
+    return ObjectHandle(world_, id_);
+}
+
+// A handle to a behaviour, checked through its object.
+template <class T>
+Handle<T> handleOf(T& behaviour) {
+    return Handle<T>(&behaviour.world(), behaviour.object().id(), &behaviour);
+}
+
+template <class T>
+bool Instance<T>::claim(T& candidate) {
+    if (get()) return false;
+    token_ = candidate.world().lifeToken();
+    handle_ = handleOf(candidate);
+    return true;
+}
+
+}  // namespace engine

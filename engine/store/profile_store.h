@@ -1,0 +1,132 @@
+// The persistent key-value profile store: integers and strings in one SQLite file.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+using StoreValue = std::variant<std::int32_t, std::string>;
+
+// Reads come from an in-memory copy made at open, so they never wait for the disk. Every write
+// updates the copy at once and then lands on disk in its own transaction (WAL, synchronous=FULL);
+// a process killed after a write returned keeps that write.
+//
+// Problems never reach the caller as errors:
+// - a damaged or foreign file is renamed aside (never deleted), a message names the new path, and
+//   a fresh profile starts in its place;
+// - a file that cannot be written (read-only folder, full disk) stays as it is; the game runs on
+//   the in-memory values, failed writes queue up in order and are retried until they land, and
+//   the player is told once per episode that progress cannot be saved yet.
+class ProfileStore {
+public:
+    struct Options {
+        // Diagnostic lines for the log.
+        std::function<void(const std::string&)> log;
+        // A message meant for the player (shown on screen by the front end).
+        std::function<void(const std::string&)> notifyPlayer;
+        // SQLite VFS to open the file through; empty for the default. Tests inject faults here.
+        std::string vfs;
+        // Seconds of real time between two retries of queued writes, see maintain().
+        double retryInterval = 1.0;
+    };
+
+    // A listener that sees every write as the game makes it (the front end's trace).
+    struct Listener {
+        virtual ~Listener() = default;
+        virtual void onWrite(const std::string& key, const StoreValue& value) = 0;
+        virtual void onErase() = 0;
+    };
+
+    // ":memory:" keeps everything in memory (tests).
+    explicit ProfileStore(std::filesystem::path path);
+    ProfileStore(std::filesystem::path path, Options options);
+    ~ProfileStore();
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
+
+    // The stored integer, or 0 when the key is absent or holds a string.
+    std::int32_t readInt(std::string_view key) const;
+    // The stored string, or "" when the key is absent or holds an integer.
+    std::string readString(std::string_view key) const;
+    // True when the key exists, of either type.
+    bool hasKey(std::string_view key) const;
+    // Creates or replaces the key (of either type).
+    void writeInt(std::string_view key, std::int32_t value);
+    void writeString(std::string_view key, std::string_view value);
+    // Removes every key.
+    void eraseAll();
+
+    // Every key and value, sorted by key.
+    const std::map<std::string, StoreValue, std::less<>>& entries() const { return values_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // True while some write has not reached the disk yet.
+    bool savePending() const { return !pending_.empty(); }
+    // Tries the queued writes again, in order, if retryInterval has passed since the last try.
+    // The world calls it once a frame with its real time; it costs nothing when nothing waits.
+    void maintain(double realTime);
+    // Tries the queued writes again now.
+    void retryPending();
+
+    void setListener(Listener* listener) { listener_ = listener; }
+
+private:
+    struct PendingWrite {
+        enum class Kind { Set, EraseAll } kind;
+        std::string key;
+        StoreValue value;
+    };
+    // Why the disk refused the last thing we asked of it.
+    struct Failure {
+        int code = 0;  // SQLite's result code
+        std::string text;
+    };
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+
+    void open();
+    bool connect(int attempt = 0);
+    bool openDb(Access access);
+    bool prepareForWrites(bool stamp, std::int64_t userVersion);
+    void adopt(std::map<std::string, StoreValue, std::less<>> found);
+    bool apply(const PendingWrite& write);
+    void write(PendingWrite write);
+    bool flushPending();
+    void retry();
+    bool moveAside(const std::string& why);
+    void closeDb();
+    bool inMemory() const;
+    void log(const std::string& line) const;
+
+    std::filesystem::path path_;
+    Options options_;
+    sqlite3* db_ = nullptr;  // owned; open only while it can take writes, closed in closeDb()
+    Statement upsert_;
+    Statement erase_;
+    bool loaded_ = false;  // values_ holds what the file had (or the file was new)
+    bool toldPlayer_ = false;
+    std::optional<double> lastRetry_;  // empty: the last try was not made from maintain()
+    Failure failure_;
+    std::string loggedFailure_;
+    std::map<std::string, StoreValue, std::less<>> values_;
+    std::deque<PendingWrite> pending_;
+    Listener* listener_ = nullptr;
+};
+
+}  // namespace engine

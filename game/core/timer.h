@@ -1,0 +1,27 @@
+// Timers of the game's cadences: stamp a moment, later read a field of the elapsed interval.
+#pragma once
+
+#include "engine/core/clock.h"
+#include "engine/core/world.h"
+
+namespace game::timer {
+
+// Stamps are taken on the monotonic clock, not the wall clock: a clock set back (daylight saving,
+// the player) would otherwise make every interval negative and stall each cadence until the wall
+// clock caught up again.
+inline engine::Instant stamp(const engine::World& world) {
+    return world.clock().monotonicNow();
+}
+inline engine::Interval since(const engine::World& world, engine::Instant stamped) {
+    return world.clock().monotonicNow() - stamped;
+}
+// The millisecond field (0..999) of the time since `stamped`; it wraps every second.
+inline int millisecondsField(const engine::World& world, engine::Instant stamped) {
+    return since(world, stamped).milliseconds();
+}
+// The seconds field (0..59) of the time since `stamped`; it wraps every minute.
+inline int secondsField(const engine::World& world, engine::Instant stamped) {
+    return since(world, stamped).seconds();
+}
+
+}  // namespace game::timer
