@@ -1,0 +1,630 @@
+#include "engine/store/profile_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Stamped into the header of every profile we create, so a database that some other program left
+// at the same path is recognised as not ours instead of being read (or overwritten) as a profile.
+constexpr std::int32_t kApplicationId = 0x44465052;  // "DFPR"
+constexpr std::int64_t kSchemaVersion = 1;
+// A command-line tool may hold the file for a moment; waiting beats queueing the write.
+constexpr int kBusyTimeoutMs = 2000;
+
+using Query = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using Values = std::map<std::string, StoreValue, std::less<>>;
+
+Query prepare(sqlite3* db, std::string_view sql, int& rc) {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    return Query(statement, &sqlite3_finalize);
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!text) return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Only a full disk or a busy file leaves the connection as good as it was; after anything else a
+// fresh connection is the surer way back (the file may have been remounted, moved or replaced).
+bool keepsConnection(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_BUSY;
+}
+
+// SQLite reads every name as a URI (the system library is built that way), so a path is always
+// passed percent-encoded: a '?' or '#' in a folder name must not turn into a parameter.
+std::string toUri(const std::filesystem::path& path, std::string_view parameters) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = path.is_absolute() ? "file://" : "file:";
+    for (const char c : path.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || c == '/' || c == '-' || c == '.' ||
+                           c == '_' || c == '~';
+        if (plain) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 15];
+        }
+    }
+    if (!parameters.empty()) {
+        uri += '?';
+        uri += parameters;
+    }
+    return uri;
+}
+
+std::string inQuotes(std::string_view key) {
+    std::string text = "\"";
+    text += key;
+    text += '"';
+    return text;
+}
+
+// Words for the player: SQLite's own texts ("attempt to write a readonly database") are for the
+// log.
+std::string playerReason(int code, const std::string& text) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "the device storage is full";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "the save location is read-only";
+        case SQLITE_CANTOPEN:
+            return "the save file cannot be opened";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program is using the save file";
+        default:
+            return "the save file cannot be written (" + text + ")";
+    }
+}
+
+// What a look through one connection found.
+struct Inspection {
+    enum class Verdict { Profile, MoveAside, Unreadable } verdict = Verdict::Unreadable;
+    int code = SQLITE_OK;  // with Unreadable
+    std::string why;       // with MoveAside and Unreadable
+    bool needsStamp = false;
+    std::int64_t userVersion = 0;
+    Values values;
+};
+
+Inspection sqliteProblem(sqlite3* db, int rc) {
+    Inspection found;
+    found.code = rc;
+    found.why = sqlite3_errmsg(db);
+    if (isDamage(rc)) {
+        found.verdict = Inspection::Verdict::MoveAside;
+        found.why = "is damaged (" + found.why + ")";
+    }
+    return found;
+}
+
+Inspection moveAsideBecause(std::string why) {
+    Inspection found;
+    found.verdict = Inspection::Verdict::MoveAside;
+    found.why = std::move(why);
+    return found;
+}
+
+int readPragma(sqlite3* db, std::string_view sql, std::int64_t& value) {
+    int rc = SQLITE_OK;
+    Query query = prepare(db, sql, rc);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(query.get());
+    if (rc != SQLITE_ROW) return rc;
+    value = sqlite3_column_int64(query.get(), 0);
+    return SQLITE_OK;
+}
+
+// Decides whether the file is a profile of ours (or a new, empty database) and reads its rows.
+// Rows we cannot make sense of are skipped one by one: a single odd row must not cost the player
+// the rest of the profile.
+Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& log) {
+    std::int64_t applicationId = 0;
+    std::int64_t userVersion = 0;
+    if (int rc = readPragma(db, "PRAGMA application_id", applicationId); rc != SQLITE_OK) {
+        return sqliteProblem(db, rc);
+    }
+    if (int rc = readPragma(db, "PRAGMA user_version", userVersion); rc != SQLITE_OK) {
+        return sqliteProblem(db, rc);
+    }
+
+    int rc = SQLITE_OK;
+    {
+        // quick_check also reports rows that break the CHECK on kind. Such a row is skipped on its
+        // own below; it is no reason to move the whole profile aside.
+        sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
+        Query check = prepare(db, "PRAGMA quick_check", rc);
+        if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
+        const std::string verdict = rc == SQLITE_ROW ? columnText(check.get(), 0) : "";
+        check.reset();
+        sqlite3_exec(db, "PRAGMA ignore_check_constraints=OFF", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_ROW) return sqliteProblem(db, rc);
+        if (verdict != "ok") {
+            return moveAsideBecause("failed its integrity check (" + verdict + ")");
+        }
+    }
+
+    if (applicationId != 0 && applicationId != kApplicationId) {
+        return moveAsideBecause("belongs to another program (application_id " +
+                                std::to_string(applicationId) + ")");
+    }
+
+    bool anyTable = false;
+    bool profileTable = false;
+    {
+        Query tables = prepare(
+            db,
+            "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
+            "ESCAPE '!'",
+            rc);
+        if (rc != SQLITE_OK) return sqliteProblem(db, rc);
+        while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
+            anyTable = true;
+            profileTable = profileTable || columnText(tables.get(), 0) == "profile";
+        }
+        if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
+    }
+
+    Inspection found;
+    found.verdict = Inspection::Verdict::Profile;
+    found.userVersion = userVersion;
+    found.needsStamp = applicationId != kApplicationId || userVersion < kSchemaVersion;
+    if (!anyTable) return found;
+    if (!profileTable) return moveAsideBecause("holds another program's tables");
+
+    {
+        Query columns = prepare(db, "SELECT name, pk FROM pragma_table_info('profile')", rc);
+        if (rc != SQLITE_OK) return sqliteProblem(db, rc);
+        std::map<std::string, std::int64_t> shape;
+        while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+            shape[columnText(columns.get(), 0)] = sqlite3_column_int64(columns.get(), 1);
+        }
+        if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
+        const std::map<std::string, std::int64_t> ours{{"key", 1}, {"kind", 0}, {"value", 0}};
+        if (shape != ours) return moveAsideBecause("has a profile table of another shape");
+    }
+    if (userVersion > kSchemaVersion) {
+        log("profile store: the profile was written by a newer version (user_version " +
+            std::to_string(userVersion) + "); reading what this version understands");
+    }
+
+    Query rows = prepare(db, "SELECT key, kind, value FROM profile", rc);
+    if (rc != SQLITE_OK) return sqliteProblem(db, rc);
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = rows.get();
+        if (sqlite3_column_type(row, 0) == SQLITE_NULL) {
+            log("profile store: skipped a row without a key");
+            continue;
+        }
+        std::string key = columnText(row, 0);
+        const std::string kind = columnText(row, 1);
+        const int type = sqlite3_column_type(row, 2);
+        if (kind == "int" && type == SQLITE_INTEGER) {
+            const std::int64_t stored = sqlite3_column_int64(row, 2);
+            const std::int64_t clamped =
+                std::clamp<std::int64_t>(stored, std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max());
+            if (clamped != stored) {
+                log("profile store: key " + inQuotes(key) + " held " + std::to_string(stored) +
+                    ", outside the 32-bit range; using " + std::to_string(clamped));
+            }
+            found.values.insert_or_assign(std::move(key), static_cast<std::int32_t>(clamped));
+        } else if (kind == "string" && type == SQLITE_TEXT) {
+            found.values.insert_or_assign(std::move(key), columnText(row, 2));
+        } else {
+            static constexpr const char* kTypeNames[] = {"",     "integer", "real",
+                                                         "text", "blob",    "null"};
+            log("profile store: skipped key " + inQuotes(key) + ": kind '" + kind + "' with a " +
+                kTypeNames[type] + " value");
+        }
+    }
+    if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
+    return found;
+}
+
+}  // namespace
+
+void ProfileStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+ProfileStore::ProfileStore(std::filesystem::path path) : ProfileStore(std::move(path), Options{}) {}
+
+ProfileStore::ProfileStore(std::filesystem::path path, Options options)
+    : path_(std::move(path)), options_(std::move(options)) {
+    open();
+}
+
+ProfileStore::~ProfileStore() {
+    if (!pending_.empty()) {
+        // One last chance: the problem may have cleared since the last retry.
+        flushPending();
+        if (!pending_.empty()) {
+            log("profile store: closing with " + std::to_string(pending_.size()) +
+                " unsaved writes: " + failure_.text);
+        }
+    }
+    closeDb();
+}
+
+std::int32_t ProfileStore::readInt(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    const auto* value = std::get_if<std::int32_t>(&it->second);
+    return value ? *value : 0;
+}
+
+std::string ProfileStore::readString(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return {};
+    const auto* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string();
+}
+
+bool ProfileStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void ProfileStore::writeInt(std::string_view key, std::int32_t value) {
+    write({PendingWrite::Kind::Set, std::string(key), value});
+}
+
+void ProfileStore::writeString(std::string_view key, std::string_view value) {
+    write({PendingWrite::Kind::Set, std::string(key), std::string(value)});
+}
+
+void ProfileStore::eraseAll() {
+    write({PendingWrite::Kind::EraseAll, {}, {}});
+}
+
+void ProfileStore::maintain(double realTime) {
+    if (pending_.empty()) return;
+    // The try that queued the first write had no time attached; count the interval from here.
+    // A clock that went backwards starts the count again too.
+    if (!lastRetry_ || realTime < *lastRetry_) {
+        lastRetry_ = realTime;
+        return;
+    }
+    if (realTime - *lastRetry_ < options_.retryInterval) return;
+    lastRetry_ = realTime;
+    retry();
+}
+
+void ProfileStore::retryPending() {
+    if (pending_.empty()) return;
+    lastRetry_.reset();
+    retry();
+}
+
+void ProfileStore::retry() {
+    if (flushPending()) return;
+    // A retry that fails for the reason already in the log would only repeat it once a second.
+    if (failure_.text != loggedFailure_) {
+        loggedFailure_ = failure_.text;
+        log("profile store: " + std::to_string(pending_.size()) +
+            " writes still waiting: " + failure_.text);
+    }
+}
+
+void ProfileStore::open() {
+    if (!connect()) {
+        log("profile store: " + path_.string() + " cannot be written yet: " + failure_.text +
+            (loaded_ ? "" : " (nothing could be read either)"));
+        loggedFailure_ = failure_.text;
+    }
+}
+
+bool ProfileStore::inMemory() const {
+    return path_ == ":memory:";
+}
+
+bool ProfileStore::openDb(Access access) {
+    closeDb();
+    int flags = SQLITE_OPEN_URI;
+    flags |= access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                         : SQLITE_OPEN_READONLY;
+    // immutable=1 reads a file whose folder forbids creating the -shm file that WAL readers
+    // need; it is the last resort because it cannot see a WAL left behind by a crash.
+    const std::string name = inMemory()
+                                 ? path_.string()
+                                 : toUri(path_, access == Access::Immutable ? "immutable=1" : "");
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags,
+                                   options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+    if (rc != SQLITE_OK) {
+        failure_ = {rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+        closeDb();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Closing the last connection would checkpoint the WAL into the file and delete it. Until the
+    // file has passed for ours, that would rewrite (and cut the journal off) a file that may have
+    // to be moved aside intact.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return true;
+}
+
+// Leaves db_ open and ready for writes, or closed with failure_ saying why. The first look at the
+// file that succeeds, through whatever access the system grants, fills the in-memory copy.
+bool ProfileStore::connect(int attempt) {
+    if (db_) return true;
+    Failure writeProblem;
+    for (const Access access : {Access::ReadWrite, Access::ReadOnly, Access::Immutable}) {
+        if (access != Access::ReadWrite && loaded_) break;
+        if (!openDb(access)) {
+            if (access == Access::ReadWrite) writeProblem = failure_;
+            continue;
+        }
+        bool writable = access == Access::ReadWrite;
+        if (writable && sqlite3_db_readonly(db_, "main") == 1) {
+            writeProblem = {SQLITE_READONLY, sqlite3_errstr(SQLITE_READONLY)};
+            writable = false;
+            if (loaded_) break;
+        }
+        Inspection found = inspect(db_, options_.log);
+        // An immutable reader ignores the WAL, so a file caught halfway through a checkpoint can
+        // look damaged to it; only a reader that sees the whole file may have it moved aside.
+        if (found.verdict == Inspection::Verdict::MoveAside && access == Access::Immutable) {
+            found.verdict = Inspection::Verdict::Unreadable;
+            found.code = SQLITE_CANTOPEN;
+        }
+        if (found.verdict == Inspection::Verdict::MoveAside) {
+            closeDb();
+            if (attempt > 0) {
+                failure_ = {SQLITE_CANTOPEN, "the fresh profile " + found.why};
+                return false;
+            }
+            if (!moveAside(found.why)) return false;
+            // A file we had read is gone; everything the game holds must reach the fresh one.
+            if (loaded_) {
+                pending_.clear();
+                for (const auto& [key, value] : values_) {
+                    pending_.push_back({PendingWrite::Kind::Set, key, value});
+                }
+            }
+            return connect(attempt + 1);
+        }
+        if (found.verdict == Inspection::Verdict::Unreadable) {
+            if (writable) writeProblem = {found.code, found.why};
+            closeDb();
+            // Only a refusal to create the -wal or -shm file is worth another way in; a busy or
+            // failing disk would answer the same, and an immutable read would ignore its locks.
+            const int primary = found.code & 0xff;
+            if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) continue;
+            break;
+        }
+        if (!loaded_) adopt(std::move(found.values));
+        if (writable && prepareForWrites(found.needsStamp, found.userVersion)) {
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            return true;
+        }
+        if (writable) writeProblem = failure_;
+        break;
+    }
+    closeDb();
+    failure_ = writeProblem;
+    return false;
+}
+
+// Takes what the file holds as the base; writes the game made while the file could not be read
+// at all are still waiting in the queue and go on top, as they did when the game made them.
+void ProfileStore::adopt(std::map<std::string, StoreValue, std::less<>> found) {
+    values_ = std::move(found);
+    for (const PendingWrite& write : pending_) {
+        if (write.kind == PendingWrite::Kind::EraseAll) {
+            values_.clear();
+        } else {
+            values_.insert_or_assign(write.key, write.value);
+        }
+    }
+    loaded_ = true;
+}
+
+bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion) {
+    auto exec = [this](const std::string& sql) {
+        const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) failure_ = {rc, sqlite3_errmsg(db_)};
+        return rc == SQLITE_OK;
+    };
+    if (!inMemory()) {
+        int rc = SQLITE_OK;
+        Query mode = prepare(db_, "PRAGMA journal_mode=WAL", rc);
+        if (rc == SQLITE_OK) rc = sqlite3_step(mode.get());
+        if (rc != SQLITE_ROW) {
+            failure_ = {rc, sqlite3_errmsg(db_)};
+            return false;
+        }
+        // Without WAL (a file system with no shared memory) every commit is still synced, only
+        // slower; saving that way beats not saving.
+        if (const std::string current = columnText(mode.get(), 0); current != "wal") {
+            log("profile store: WAL is not available here; journal mode stays " + current);
+        }
+    }
+    if (!exec("PRAGMA synchronous=FULL")) return false;
+    if (stamp) {
+        std::string sql =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
+            "CHECK(kind IN ('int', 'string')), value NOT NULL) WITHOUT ROWID;"
+            "PRAGMA application_id=" +
+            std::to_string(kApplicationId) + ";";
+        if (userVersion < kSchemaVersion) {
+            sql += "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+        }
+        sql += "COMMIT;";
+        if (!exec(sql)) {
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    auto prepareKept = [this](std::string_view sql, Statement& statement) {
+        int rc = SQLITE_OK;
+        Query query = prepare(db_, sql, rc);
+        if (rc != SQLITE_OK) {
+            failure_ = {rc, sqlite3_errmsg(db_)};
+            return false;
+        }
+        statement.reset(query.release());
+        return true;
+    };
+    return prepareKept("INSERT OR REPLACE INTO profile(key, kind, value) VALUES(?1, ?2, ?3)",
+                       upsert_) &&
+           prepareKept("DELETE FROM profile", erase_);
+}
+
+// One write, one transaction: a single statement in autocommit mode is exactly that.
+bool ProfileStore::apply(const PendingWrite& write) {
+    sqlite3_stmt* statement = nullptr;
+    if (write.kind == PendingWrite::Kind::EraseAll) {
+        statement = erase_.get();
+    } else {
+        statement = upsert_.get();
+        sqlite3_bind_text64(statement, 1, write.key.data(), write.key.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+        if (const auto* number = std::get_if<std::int32_t>(&write.value)) {
+            sqlite3_bind_text(statement, 2, "int", -1, SQLITE_STATIC);
+            sqlite3_bind_int(statement, 3, *number);
+        } else {
+            const auto& text = std::get<std::string>(write.value);
+            sqlite3_bind_text(statement, 2, "string", -1, SQLITE_STATIC);
+            sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) failure_ = {rc, sqlite3_errmsg(db_)};
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) return true;
+    if (!keepsConnection(rc)) closeDb();
+    return false;
+}
+
+void ProfileStore::write(PendingWrite write) {
+    if (write.kind == PendingWrite::Kind::EraseAll) {
+        values_.clear();
+        if (listener_) listener_->onErase();
+        // Nothing queued before an erase matters any more.
+        pending_.clear();
+    } else {
+        values_.insert_or_assign(write.key, write.value);
+        if (listener_) listener_->onWrite(write.key, write.value);
+        // A later value for the same key supersedes the queued one; this keeps the queue as
+        // short as the profile even when the disk stays full for a whole session.
+        std::erase_if(pending_, [&](const PendingWrite& queued) {
+            return queued.kind == PendingWrite::Kind::Set && queued.key == write.key;
+        });
+    }
+    const std::string what = write.kind == PendingWrite::Kind::EraseAll
+                                 ? std::string("the erase of every key")
+                                 : "key " + inQuotes(write.key);
+    pending_.push_back(std::move(write));
+    if (flushPending()) return;
+
+    log("profile store: could not save " + what + " yet: " + failure_.text);
+    loggedFailure_ = failure_.text;
+    lastRetry_.reset();
+    if (!toldPlayer_) {
+        toldPlayer_ = true;
+        if (options_.notifyPlayer) {
+            options_.notifyPlayer(
+                "Progress cannot be saved yet: " + playerReason(failure_.code, failure_.text) +
+                ". The game keeps trying.");
+        }
+    }
+}
+
+// Lands the queue front to back, each write in its own transaction, and stops at the first one
+// that still fails so that the disk never sees a later write without the earlier ones.
+bool ProfileStore::flushPending() {
+    const bool wasWaiting = toldPlayer_;
+    while (!pending_.empty()) {
+        if (!connect()) return false;
+        if (!apply(pending_.front())) return false;
+        pending_.pop_front();
+    }
+    if (wasWaiting) {
+        log("profile store: saving works again; every waiting write is on disk");
+        toldPlayer_ = false;
+        loggedFailure_.clear();
+    }
+    return true;
+}
+
+bool ProfileStore::moveAside(const std::string& why) {
+    static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+    auto taken = [](const std::filesystem::path& candidate) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(candidate, ec));
+    };
+    auto withSuffix = [](std::filesystem::path base, std::string_view suffix) {
+        base += suffix;
+        return base;
+    };
+    // An earlier aside file is never overwritten, not even a lone -wal that lost its database.
+    std::filesystem::path aside;
+    for (int n = 1;; ++n) {
+        aside = withSuffix(path_, ".damaged-" + std::to_string(n));
+        bool free = !taken(aside);
+        for (const char* companion : kCompanions)
+            free = free && !taken(withSuffix(aside, companion));
+        if (free) break;
+    }
+
+    std::error_code ec;
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) {
+        failure_ = {SQLITE_CANTOPEN, path_.string() + " " + why +
+                                         " and could not be moved aside (" + ec.message() + ")"};
+        return false;
+    }
+    // The journal files belong to the old file: they hold its latest writes, and left here a WAL
+    // would be deleted or, worse, replayed into the fresh profile.
+    for (const char* companion : kCompanions) {
+        const auto from = withSuffix(path_, companion);
+        if (!taken(from)) continue;
+        std::filesystem::rename(from, withSuffix(aside, companion), ec);
+        if (ec) log("profile store: could not move " + from.string() + " aside: " + ec.message());
+    }
+    log("profile store: " + path_.string() + " " + why + "; moved it to " + aside.string() +
+        " and started a fresh profile");
+    if (options_.notifyPlayer) {
+        options_.notifyPlayer(
+            "Your saved profile could not be read, so a fresh profile was started. The old file "
+            "was kept as " +
+            aside.string() + ".");
+    }
+    return true;
+}
+
+void ProfileStore::closeDb() {
+    upsert_.reset();
+    erase_.reset();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void ProfileStore::log(const std::string& line) const {
+    if (options_.log) options_.log(line);
+}
+
+}  // namespace engine

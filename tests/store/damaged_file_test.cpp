@@ -1,0 +1,182 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engine/store/profile_store.h"
+#include "harness.h"
+#include "store_test_support.h"
+
+namespace {
+
+using engine::ProfileStore;
+using ::testing::AllOf;
+using ::testing::AnyOf;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+namespace fs = std::filesystem;
+
+fs::path withSuffix(fs::path base, const std::string& suffix) {
+    base += suffix;
+    return base;
+}
+
+std::string garbage(std::size_t size) {
+    std::string bytes;
+    while (bytes.size() < size)
+        bytes += "this is not a profile ";
+    bytes.resize(size);
+    return bytes;
+}
+
+// A profile of several pages, written and closed by the store itself.
+void writeRealProfile(const fs::path& path) {
+    ProfileStore store(path);
+    for (int i = 0; i < 200; ++i) {
+        store.writeString("key" + std::to_string(i),
+                          std::string(150, static_cast<char>('a' + i % 26)));
+    }
+}
+
+class DamagedFileTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ProfileStore> open() {
+        return std::make_unique<ProfileStore>(path, messages.options());
+    }
+
+    // Opens the store on whatever is at path and checks the file went aside untouched to
+    // `aside`, the player and the log heard where, and a working fresh profile took its place.
+    void expectMovedAsideTo(const fs::path& aside) {
+        const std::string before = dftest::readBytes(path);
+        {
+            auto store = open();
+            EXPECT_THAT(store->entries(), IsEmpty());
+            store->writeInt("coins", 3);
+        }
+        EXPECT_EQ(dftest::readBytes(aside), before);
+        EXPECT_THAT(messages.log,
+                    Contains(AllOf(HasSubstr(aside.string()), HasSubstr("fresh profile"))));
+        ASSERT_EQ(messages.player.size(), 1u);
+        EXPECT_THAT(messages.player[0],
+                    AllOf(HasSubstr(aside.string()), HasSubstr("fresh profile")));
+
+        messages = {};
+        auto reopened = open();
+        EXPECT_EQ(reopened->readInt("coins"), 3);
+        EXPECT_THAT(messages.player, IsEmpty());
+    }
+
+    dftest::TempDir dir;
+    fs::path path = dir / "profile.db";
+    dftest::StoreMessages messages;
+};
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const Damage& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedFileCaseTest : public DamagedFileTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFileCaseTest, IsMovedAsideIntactAndAFreshProfileStarts) {
+    GetParam().make(path);
+    expectMovedAsideTo(withSuffix(path, ".damaged-1"));
+    // SQLite may have made journal files for the old file while reading it; they go along.
+    EXPECT_THAT(dftest::fileNames(dir.path()),
+                AllOf(Contains("profile.db"), Contains("profile.db.damaged-1"),
+                      Each(AnyOf("profile.db", StartsWith("profile.db.damaged-1")))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFileCaseTest,
+    ::testing::Values(
+        Damage{"Garbage", [](const fs::path& p) { dftest::writeBytes(p, garbage(8192)); }},
+        Damage{"AFewBytes", [](const fs::path& p) { dftest::writeBytes(p, "hello"); }},
+        Damage{"TruncatedProfile",
+               [](const fs::path& p) {
+                   writeRealProfile(p);
+                   fs::resize_file(p, 10000);
+               }},
+        Damage{"CorruptedPage",
+               [](const fs::path& p) {
+                   writeRealProfile(p);
+                   std::string bytes = dftest::readBytes(p);
+                   ASSERT_GT(bytes.size(), 3 * 4096u);
+                   bytes.replace(2 * 4096, 200, garbage(200));
+                   dftest::writeBytes(p, bytes);
+               }},
+        Damage{"OtherApplicationId",
+               [](const fs::path& p) {
+                   dftest::execSql(p,
+                                   "PRAGMA application_id = 305419896;"
+                                   "CREATE TABLE profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT "
+                                   "NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                                   "INSERT INTO profile VALUES ('coins', 'int', 99);");
+               }},
+        Damage{"OtherTables",
+               [](const fs::path& p) {
+                   dftest::execSql(p,
+                                   "CREATE TABLE scores(player TEXT, points INTEGER);"
+                                   "INSERT INTO scores VALUES ('Ash', 10);");
+               }},
+        Damage{"ProfileTableOfAnotherShape",
+               [](const fs::path& p) {
+                   dftest::execSql(p,
+                                   "CREATE TABLE profile(name TEXT, score INTEGER);"
+                                   "INSERT INTO profile VALUES ('Ash', 10);");
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+
+TEST_F(DamagedFileTest, EmptyFileIsANewProfileNotDamage) {
+    dftest::writeBytes(path, "");
+    {
+        auto store = open();
+        store->writeInt("coins", 3);
+    }
+    EXPECT_EQ(open()->readInt("coins"), 3);
+    EXPECT_THAT(messages.player, IsEmpty());
+    EXPECT_THAT(dftest::fileNames(dir.path()), ElementsAre("profile.db"));
+}
+
+// The journal files hold the damaged file's latest writes and would otherwise be deleted or
+// replayed into the fresh profile.
+TEST_F(DamagedFileTest, JournalFilesMoveAlongWithTheSameSuffix) {
+    dftest::writeBytes(path, garbage(8192));
+    const std::string wal = garbage(5000);
+    dftest::writeBytes(withSuffix(path, "-wal"), wal);
+    dftest::writeBytes(withSuffix(path, "-shm"), garbage(32768));
+    expectMovedAsideTo(withSuffix(path, ".damaged-1"));
+    EXPECT_EQ(dftest::readBytes(withSuffix(path, ".damaged-1-wal")), wal);
+    EXPECT_TRUE(fs::exists(withSuffix(path, ".damaged-1-shm")));
+}
+
+TEST_F(DamagedFileTest, LaterDamageNeverOverwritesEarlierAsideFiles) {
+    dftest::writeBytes(path, garbage(8192));
+    expectMovedAsideTo(withSuffix(path, ".damaged-1"));
+    const std::string first = dftest::readBytes(withSuffix(path, ".damaged-1"));
+
+    // A lone journal file left from some earlier aside still claims its number.
+    dftest::writeBytes(withSuffix(path, ".damaged-2-wal"), "left over");
+    dftest::writeBytes(path, garbage(3000));
+    messages = {};
+    expectMovedAsideTo(withSuffix(path, ".damaged-3"));
+
+    EXPECT_EQ(dftest::readBytes(withSuffix(path, ".damaged-1")), first);
+    EXPECT_EQ(dftest::readBytes(withSuffix(path, ".damaged-2-wal")), "left over");
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// A full disk or a read-only save folder is not damage: the game plays on from memory and the
+// writes land once the disk takes them again.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/store/profile_store.h"
+#include "fault_vfs.h"
+#include "harness.h"
+#include "store_test_support.h"
+
+namespace {
+
+using dftest::FaultVfs;
+using engine::ProfileStore;
+using engine::StoreValue;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::SizeIs;
+
+using Entries = std::map<std::string, StoreValue, std::less<>>;
+
+class SaveFailureTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ProfileStore> open() {
+        auto options = messages.options(vfs.name());
+        options.retryInterval = 2.0;
+        return std::make_unique<ProfileStore>(path, std::move(options));
+    }
+
+    // What the file holds, read through a second connection that bypasses the faults.
+    Entries onDisk() const { return ProfileStore(path).entries(); }
+
+    void seed(const Entries& entries) {
+        ProfileStore store(path);
+        for (const auto& [key, value] : entries) {
+            if (const auto* number = std::get_if<std::int32_t>(&value)) {
+                store.writeInt(key, *number);
+            } else {
+                store.writeString(key, std::get<std::string>(value));
+            }
+        }
+    }
+
+    dftest::TempDir dir;
+    std::filesystem::path path = dir / "profile.db";
+    FaultVfs vfs;
+    dftest::StoreMessages messages;
+};
+
+struct Episode {
+    const char* name;
+    FaultVfs::Fault fault;
+    bool faultBeforeOpen;
+    const char* sqliteError;  // what the log line of the later writes quotes
+};
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const Episode& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveFailureEpisodeTest : public SaveFailureTest,
+                               public ::testing::WithParamInterface<Episode> {};
+
+struct CountingListener : ProfileStore::Listener {
+    void onWrite(const std::string& key, const StoreValue&) override { keys.push_back(key); }
+    void onErase() override { keys.push_back("<erase>"); }
+    std::vector<std::string> keys;
+};
+
+TEST_P(SaveFailureEpisodeTest, PlaysOnFromMemoryAndSavesOnceTheDiskRecovers) {
+    const Episode& e = GetParam();
+    seed({{"coins", std::int32_t{5}}, {"name", std::string("Ash")}});
+    if (e.faultBeforeOpen) vfs.set(e.fault);
+    auto store = open();
+    vfs.set(e.fault);
+    EXPECT_EQ(store->readInt("coins"), 5);
+    EXPECT_EQ(store->readString("name"), "Ash");
+
+    CountingListener listener;
+    store->setListener(&listener);
+    store->writeInt("coins", 6);
+    store->writeInt("gems", 1);
+    store->writeInt("coins", 7);
+    store->writeString("name", "Bea");
+    EXPECT_EQ(store->readInt("coins"), 7);
+    EXPECT_EQ(store->readInt("gems"), 1);
+    EXPECT_EQ(store->readString("name"), "Bea");
+    EXPECT_TRUE(store->savePending());
+    EXPECT_THAT(listener.keys, ElementsAre("coins", "gems", "coins", "name"));
+    EXPECT_THAT(messages.log, Contains(AllOf(HasSubstr("\"gems\""), HasSubstr(e.sqliteError))));
+    EXPECT_THAT(messages.log, Contains(HasSubstr("\"name\"")));
+
+    // Retries that still fail are not news to the player.
+    store->maintain(100.0);
+    store->maintain(103.0);
+    store->maintain(106.0);
+    ASSERT_THAT(messages.player, SizeIs(1));
+    EXPECT_THAT(messages.player[0], HasSubstr("cannot be saved"));
+    EXPECT_EQ(onDisk(), (Entries{{"coins", std::int32_t{5}}, {"name", std::string("Ash")}}));
+
+    vfs.set(FaultVfs::Fault::None);
+    store->maintain(107.0);
+    EXPECT_TRUE(store->savePending()) << "retried before retryInterval had passed";
+    store->maintain(108.0);
+    EXPECT_FALSE(store->savePending());
+    EXPECT_EQ(onDisk(), (Entries{{"coins", std::int32_t{7}},
+                                 {"gems", std::int32_t{1}},
+                                 {"name", std::string("Bea")}}));
+    EXPECT_THAT(messages.player, SizeIs(1));
+    store.reset();
+    EXPECT_THAT(dftest::fileNames(dir.path()), ElementsAre("profile.db"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFailureEpisodeTest,
+    ::testing::Values(
+        Episode{"DiskFillsWhilePlaying", FaultVfs::Fault::DiskFull, false,
+                "database or disk is full"},
+        Episode{"DiskFullAtStart", FaultVfs::Fault::DiskFull, true, "database or disk is full"},
+        Episode{"FolderTurnsReadOnlyWhilePlaying", FaultVfs::Fault::ReadOnly, false,
+                "readonly database"},
+        Episode{"ReadOnlyAtStart", FaultVfs::Fault::ReadOnly, true, "readonly database"}),
+    [](const ::testing::TestParamInfo<Episode>& param) { return std::string(param.param.name); });
+
+TEST_F(SaveFailureTest, QueuedWritesLandInOrderBeforeTheNextWrite) {
+    auto store = open();
+    vfs.set(FaultVfs::Fault::DiskFull);
+    store->writeInt("a", 1);
+    store->writeString("b", "x");
+    store->eraseAll();
+    store->writeInt("c", 3);
+    store->writeInt("a", 5);
+    EXPECT_THAT(messages.log, Contains(HasSubstr("erase")));
+
+    vfs.set(FaultVfs::Fault::None);
+    store->writeInt("d", 4);
+    EXPECT_FALSE(store->savePending());
+    const Entries expected{{"a", std::int32_t{5}}, {"c", std::int32_t{3}}, {"d", std::int32_t{4}}};
+    EXPECT_EQ(store->entries(), expected);
+    EXPECT_EQ(onDisk(), expected);
+}
+
+TEST_F(SaveFailureTest, PlayerIsToldAgainOnlyInANewEpisode) {
+    auto store = open();
+    vfs.set(FaultVfs::Fault::DiskFull);
+    store->writeInt("a", 1);
+    store->writeInt("b", 2);
+    EXPECT_THAT(messages.player, SizeIs(1));
+
+    vfs.set(FaultVfs::Fault::None);
+    store->retryPending();
+    EXPECT_FALSE(store->savePending());
+    store->writeInt("c", 3);
+    EXPECT_THAT(messages.player, SizeIs(1));
+
+    vfs.set(FaultVfs::Fault::DiskFull);
+    store->writeInt("d", 4);
+    store->writeInt("e", 5);
+    EXPECT_THAT(messages.player, SizeIs(2));
+}
+
+// Storage that cannot even be read at start (not mounted yet, say): the game starts on defaults,
+// and once the file is reachable its values come back under whatever the game wrote meanwhile.
+TEST_F(SaveFailureTest, UnreachableFileIsReadOnceItAppearsAndTheGamesWritesWin) {
+    seed({{"coins", std::int32_t{5}}, {"name", std::string("Ash")}});
+    vfs.set(FaultVfs::Fault::NoAccess);
+    auto store = open();
+    EXPECT_EQ(store->readInt("coins"), 0);
+    store->writeInt("coins", 9);
+    EXPECT_THAT(messages.player, SizeIs(1));
+
+    vfs.set(FaultVfs::Fault::None);
+    store->retryPending();
+    EXPECT_FALSE(store->savePending());
+    const Entries expected{{"coins", std::int32_t{9}}, {"name", std::string("Ash")}};
+    EXPECT_EQ(store->entries(), expected);
+    EXPECT_EQ(onDisk(), expected);
+    EXPECT_THAT(dftest::fileNames(dir.path()), Contains("profile.db"));
+}
+
+TEST_F(SaveFailureTest, ReadOnlyFolderWithoutAFileGetsOneWhenItBecomesWritable) {
+    vfs.set(FaultVfs::Fault::ReadOnly);
+    auto store = open();
+    store->writeString("name", "Ash");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(store->readString("name"), "Ash");
+
+    vfs.set(FaultVfs::Fault::None);
+    store->maintain(0.0);
+    store->maintain(2.0);
+    EXPECT_FALSE(store->savePending());
+    EXPECT_EQ(onDisk(), (Entries{{"name", std::string("Ash")}}));
+}
+
+}  // namespace
