@@ -34,11 +34,18 @@ struct Pulser : engine::Behaviour {
     void start() override { startRoutine(pulse()); }
 };
 
+// Appending instead of "literal" + to_string sidesteps a false -Wrestrict of g++ 12.
+std::string numbered(const char* prefix, int i) {
+    std::string s = prefix;
+    s += std::to_string(i);
+    return s;
+}
+
 // 1000 objects under ten tags, a tenth of them hidden; look up the first and all of one tag.
 void populateTags(engine::World& world) {
     for (int i = 0; i < 1000; ++i) {
-        auto& o = world.create("o" + std::to_string(i));
-        o.setTag("tag" + std::to_string(i % 10));
+        auto& o = world.create(numbered("o", i));
+        o.setTag(numbered("tag", i % 10));
         if (i % 10 == 3) o.hide();
     }
 }
@@ -71,9 +78,9 @@ BENCHMARK(BM_CountWithTag);
 void BM_Frame1000Behaviours100Routines(benchmark::State& state) {
     Bench b;
     for (int i = 0; i < 1000; ++i)
-        b.world.create("m" + std::to_string(i)).add<Mover>();
+        b.world.create(numbered("m", i)).add<Mover>();
     for (int i = 0; i < 100; ++i)
-        b.world.create("r" + std::to_string(i)).add<Pulser>();
+        b.world.create(numbered("r", i)).add<Pulser>();
     b.world.frame(1.0 / 60);
     for (auto _ : state)
         b.world.frame(1.0 / 60);
@@ -85,7 +92,7 @@ BENCHMARK(BM_Frame1000Behaviours100Routines);
 void BM_FrameWithChurn(benchmark::State& state) {
     Bench b;
     for (int i = 0; i < 1000; ++i)
-        b.world.create("m" + std::to_string(i)).add<Mover>();
+        b.world.create(numbered("m", i)).add<Mover>();
     engine::Template shot{"shot", [](engine::GameObject& root) {
                               root.setTag("Bullet");
                               root.add<Mover>();
