@@ -1,0 +1,198 @@
+#include "engine/physics/body.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/text.h"
+#include "engine/core/world.h"
+#include "engine/physics/box2d_units.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine::physics {
+
+namespace {
+// Box2D cannot build a polygon or circle smaller than its tolerances; a degenerate size from a
+// broken level file becomes this instead of an assertion deep inside the library.
+constexpr float kMinSize = 0.01f;
+
+bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+}  // namespace
+
+void Collider::setTrigger(bool trigger) {
+    if (trigger == trigger_) return;
+    trigger_ = trigger;
+    if (fixture_) fixture_->SetSensor(trigger);
+    body_->refreshBodyType();
+}
+
+void Collider::setLayer(int layer) {
+    layer_ = std::clamp(layer, 0, kMaxLayers - 1);
+    if (fixture_ && body_->physics_) {
+        b2Filter filter;
+        filter.categoryBits = static_cast<std::uint16_t>(1u << layer_);
+        filter.maskBits = body_->physics_->maskOf(layer_);
+        fixture_->SetFilterData(filter);
+    }
+}
+
+Body::~Body() = default;
+
+Collider& Body::addBox(Vec2 size, Vec2 offset, bool trigger) {
+    sanitize(size, "box size");
+    sanitize(offset, "box offset");
+    size.x = std::max(std::abs(size.x), kMinSize);
+    size.y = std::max(std::abs(size.y), kMinSize);
+    auto collider = std::unique_ptr<Collider>(new Collider(*this, Collider::Shape::Box));
+    collider->size_ = size;
+    collider->offset_ = offset;
+    collider->trigger_ = trigger;
+    Collider& ref = *collider;
+    colliders_.push_back(std::move(collider));
+    if (body_) {
+        createFixture(ref);
+        refreshBodyType();
+    }
+    return ref;
+}
+
+Collider& Body::addCircle(float radius, Vec2 offset, bool trigger) {
+    if (!std::isfinite(radius)) {
+        object().world().log("physics: " + object().name() +
+                             ": circle radius is not a number; using " + toText(kMinSize));
+        radius = kMinSize;
+    }
+    sanitize(offset, "circle offset");
+    radius = std::max(std::abs(radius), kMinSize / 2);
+    auto collider = std::unique_ptr<Collider>(new Collider(*this, Collider::Shape::Circle));
+    collider->radius_ = radius;
+    collider->size_ = {2 * radius, 2 * radius};
+    collider->offset_ = offset;
+    collider->trigger_ = trigger;
+    Collider& ref = *collider;
+    colliders_.push_back(std::move(collider));
+    if (body_) {
+        createFixture(ref);
+        refreshBodyType();
+    }
+    return ref;
+}
+
+Collider* Body::firstCollider(Collider::Shape shape) const {
+    for (const auto& c : colliders_)
+        if (c->shape_ == shape) return c.get();
+    return nullptr;
+}
+
+void Body::sanitize(Vec2& v, const char* what) const {
+    if (finite(v)) return;
+    object().world().log("physics: " + object().name() + ": " + what + " is not a number; using 0");
+    v = {};
+}
+
+void Body::setVelocity(Vec2 velocity) {
+    if (!finite(velocity)) velocity = {};
+    velocity_ = velocity;
+    if (body_) body_->SetLinearVelocity(toB2(velocity));
+}
+
+Vec2 Body::velocity() const {
+    return body_ ? fromB2(body_->GetLinearVelocity()) : velocity_;
+}
+
+void Body::setFixedRotation(bool fixed) {
+    fixedRotation_ = fixed;
+    if (body_) body_->SetFixedRotation(fixed);
+}
+
+void Body::awake() {
+    physics_ = &PhysicsWorld::of(world());
+    createBody();
+}
+
+void Body::onEnable() {
+    if (body_) body_->SetEnabled(true);
+}
+
+void Body::onDisable() {
+    // Leaves the world at once: no contact, cast or push reaches a hidden or removed object.
+    if (body_) body_->SetEnabled(false);
+}
+
+void Body::onDestroy() {
+    destroyBody();
+}
+
+void Body::createBody() {
+    if (body_ || !physics_) return;
+    b2BodyDef def;
+    def.position = toB2(object().position());
+    def.angle = toRadians(object().rotation());
+    def.fixedRotation = fixedRotation_;
+    def.gravityScale = 0.0f;
+    def.enabled = object().activeInHierarchy() && !object().removed();
+    def.linearVelocity = toB2(velocity_);
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    body_ = physics_->world_->CreateBody(&def);
+    for (auto& c : colliders_)
+        createFixture(*c);
+    refreshBodyType();
+    syncedVersion_ = object().transformVersion();
+    physics_->add(*this);
+}
+
+void Body::destroyBody() {
+    if (!body_) return;
+    physics_->erase(*this);
+    physics_->world_->DestroyBody(body_);
+    body_ = nullptr;
+    for (auto& c : colliders_)
+        c->fixture_ = nullptr;
+}
+
+void Body::createFixture(Collider& c) {
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef def;
+    if (c.shape_ == Collider::Shape::Box) {
+        box.SetAsBox(toMeters(c.size_.x) / 2, toMeters(c.size_.y) / 2, toB2(c.offset_), 0.0f);
+        def.shape = &box;
+    } else {
+        circle.m_radius = toMeters(c.radius_);
+        circle.m_p = toB2(c.offset_);
+        def.shape = &circle;
+    }
+    def.isSensor = c.trigger_;
+    def.density = 1.0f;
+    def.friction = 0.0f;  // top-down: bodies slide along walls instead of sticking to them
+    def.filter.categoryBits = static_cast<std::uint16_t>(1u << c.layer_);
+    def.filter.maskBits = physics_->maskOf(c.layer_);
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+    c.fixture_ = body_->CreateFixture(&def);
+
+    float extent =
+        c.shape_ == Collider::Shape::Box ? std::min(c.size_.x, c.size_.y) : 2 * c.radius_;
+    minExtent_ = minExtent_ == 0.0f ? extent : std::min(minExtent_, extent);
+}
+
+// Box2D only lets two bodies touch when one of them is dynamic. A body made only of triggers
+// cannot push or be pushed anyway, so it always runs as a dynamic one: then an explosion (static
+// in the scene) still meets a static target, and a collector still meets kinematic loot.
+void Body::refreshBodyType() {
+    if (!body_) return;
+    bool onlyTriggers =
+        !colliders_.empty() && std::all_of(colliders_.begin(), colliders_.end(),
+                                           [](const auto& c) { return c->trigger_; });
+    b2BodyType wanted = b2_dynamicBody;
+    if (!onlyTriggers) {
+        if (type_ == BodyType::Static) wanted = b2_staticBody;
+        if (type_ == BodyType::Kinematic) wanted = b2_kinematicBody;
+    }
+    if (body_->GetType() != wanted) body_->SetType(wanted);
+}
+
+}  // namespace engine::physics

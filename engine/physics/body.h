@@ -1,0 +1,98 @@
+// A physics body on a scene object, with its box and circle colliders (solid or trigger).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine::physics {
+
+class Body;
+class PhysicsWorld;
+
+enum class BodyType : std::uint8_t { Static, Kinematic, Dynamic };
+
+// One shape of a body. Sizes and offsets are in world units, relative to the object.
+class Collider {
+public:
+    enum class Shape : std::uint8_t { Box, Circle };
+
+    Shape shape() const { return shape_; }
+    bool isTrigger() const { return trigger_; }
+    // A trigger reports overlaps and blocks nothing; switching keeps the body in the world.
+    void setTrigger(bool trigger);
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+    Vec2 size() const { return size_; }  // box: width and height; circle: diameter twice
+    float radius() const { return radius_; }
+    Vec2 offset() const { return offset_; }
+    Body& body() const { return *body_; }
+
+private:
+    friend class Body;
+    friend class PhysicsWorld;
+    Collider(Body& body, Shape shape) : body_(&body), shape_(shape) {}
+
+    Body* body_;
+    Shape shape_;
+    bool trigger_ = false;
+    int layer_ = 0;
+    Vec2 size_;
+    float radius_ = 0.0f;
+    Vec2 offset_;
+    b2Fixture* fixture_ = nullptr;  // owned by the Box2D body
+};
+
+// Moved by setting its velocity. Dynamic bodies have no gravity and, unless told otherwise, fixed
+// rotation; positions flow back to the object after every physics step, and a position or
+// rotation that a behaviour sets moves or turns the body before the next step.
+class Body : public Behaviour {
+public:
+    explicit Body(BodyType type = BodyType::Dynamic) : type_(type) {}
+    ~Body() override;
+
+    Collider& addBox(Vec2 size, Vec2 offset = {}, bool trigger = false);
+    Collider& addCircle(float radius, Vec2 offset = {}, bool trigger = false);
+    const std::vector<std::unique_ptr<Collider>>& colliders() const { return colliders_; }
+    // The first collider of that shape, or nullptr.
+    Collider* firstCollider(Collider::Shape shape) const;
+
+    BodyType type() const { return type_; }
+    void setVelocity(Vec2 velocity);
+    Vec2 velocity() const;
+    bool fixedRotation() const { return fixedRotation_; }
+    void setFixedRotation(bool fixed);
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class Collider;
+    friend class PhysicsWorld;
+
+    void createBody();
+    void destroyBody();
+    void createFixture(Collider& collider);
+    void refreshBodyType();
+    void sanitize(Vec2& v, const char* what) const;
+
+    BodyType type_;
+    bool fixedRotation_ = true;
+    Vec2 velocity_;  // remembered until the Box2D body exists
+    std::vector<std::unique_ptr<Collider>> colliders_;
+    PhysicsWorld* physics_ = nullptr;
+    b2Body* body_ = nullptr;  // owned by the Box2D world; destroyed in destroyBody()
+    std::uint64_t syncedVersion_ = 0;
+    std::size_t slot_ = 0;  // index in PhysicsWorld::bodies_
+    float minExtent_ = 0.0f;
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,301 @@
+#include "engine/physics/physics_world.h"
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/physics/body.h"
+#include "engine/physics/box2d_units.h"
+
+namespace engine::physics {
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+Collider* colliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
+
+bool filtersMeet(const b2Fixture* a, const b2Fixture* b) {
+    const b2Filter& fa = a->GetFilterData();
+    const b2Filter& fb = b->GetFilterData();
+    return (fa.maskBits & fb.categoryBits) != 0 && (fb.maskBits & fa.categoryBits) != 0;
+}
+
+}  // namespace
+
+// Box2D calls back while the world is locked, so contacts are only noted here and handed to the
+// behaviours once the step is over.
+class PhysicsWorld::ContactCollector final : public b2ContactListener {
+public:
+    explicit ContactCollector(PhysicsWorld& owner) : owner_(owner) {}
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* a = contact->GetFixtureA();
+        b2Fixture* b = contact->GetFixtureB();
+        if (a->IsSensor() || b->IsSensor()) owner_.noteBegin(*colliderOf(a), *colliderOf(b));
+    }
+
+private:
+    PhysicsWorld& owner_;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
+      collector_(std::make_unique<ContactCollector>(*this)) {
+    world_->SetContactListener(collector_.get());
+    // A resting body must still notice a trigger that appears on top of it.
+    world_->SetAllowSleeping(false);
+    meets_.fill(0xffffu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Bodies still attached (a world torn down mid-scene) must not reach back into freed Box2D.
+    for (Body* b : bodies_) {
+        b->body_ = nullptr;
+        for (auto& c : b->colliders_)
+            c->fixture_ = nullptr;
+        b->physics_ = nullptr;
+    }
+    world_->SetContactListener(nullptr);
+}
+
+PhysicsWorld& PhysicsWorld::of(World& world) {
+    if (auto* existing = world.system<PhysicsWorld>()) return *existing;
+    auto& made = world.addSystem(std::make_unique<PhysicsWorld>());
+    made.owner_ = &world;
+    return made;
+}
+
+void PhysicsWorld::add(Body& body) {
+    body.slot_ = bodies_.size();
+    bodies_.push_back(&body);
+}
+
+void PhysicsWorld::erase(Body& body) {
+    std::size_t slot = body.slot_;
+    if (slot >= bodies_.size() || bodies_[slot] != &body) return;
+    bodies_[slot] = bodies_.back();
+    bodies_[slot]->slot_ = slot;
+    bodies_.pop_back();
+}
+
+void PhysicsWorld::noteBegin(Collider& a, Collider& b) {
+    begun_.emplace_back(a.body().object().handle(), b.body().object().handle());
+}
+
+void PhysicsWorld::fixedStep(World& world, double dt) {
+    syncIn();
+    before_.resize(bodies_.size());
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        const b2Vec2& p = bodies_[i]->body_->GetPosition();
+        before_[i] = {p.x, p.y};
+    }
+    world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    syncOut();
+    sweepFastBodies();
+
+    // Delivery may remove, hide or create objects; whatever it changes applies from here on.
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> contacts;
+    contacts.swap(begun_);
+    for (auto& [a, b] : contacts) {
+        GameObject* oa = a.get();
+        GameObject* ob = b.get();
+        if (oa && ob) world.deliverTrigger(*oa, *ob);
+    }
+}
+
+// Positions or rotations set by behaviours since the last step move the bodies.
+void PhysicsWorld::syncIn() {
+    for (Body* b : bodies_) {
+        GameObject& o = b->object();
+        if (o.transformVersion() == b->syncedVersion_) continue;
+        b->syncedVersion_ = o.transformVersion();
+        Vec2 p = o.position();
+        float r = o.rotation();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(r)) continue;
+        b->body_->SetTransform(toB2(p), toRadians(r));
+    }
+}
+
+void PhysicsWorld::syncOut() {
+    for (Body* b : bodies_) {
+        b2Body* body = b->body_;
+        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
+        GameObject& o = b->object();
+        o.setPosition(fromB2(body->GetPosition()));
+        if (!b->fixedRotation_) o.setRotation(toDegrees(body->GetAngle()));
+        b->syncedVersion_ = o.transformVersion();
+    }
+}
+
+// Box2D tests trigger overlaps only where bodies stand at the end of a step, so a body that
+// covers more than its own size in one step could jump a thin trigger. Such bodies have their
+// step's path swept against every trigger they could have crossed without ending inside it.
+void PhysicsWorld::sweepFastBodies() {
+    for (std::size_t i = 0; i < bodies_.size() && i < before_.size(); ++i) {
+        Body* b = bodies_[i];
+        b2Body* body = b->body_;
+        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
+        b2Vec2 start(before_[i].x, before_[i].y);
+        b2Vec2 travel = body->GetPosition() - start;
+        float minExtent = toMeters(b->minExtent_);
+        if (travel.LengthSquared() <= minExtent * minExtent) continue;
+
+        b2Transform from(start, body->GetTransform().q);
+        const b2Transform& to = body->GetTransform();
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            const b2Shape* shape = f->GetShape();
+            b2AABB a0, a1;
+            shape->ComputeAABB(&a0, from, 0);
+            shape->ComputeAABB(&a1, to, 0);
+            b2AABB swept;
+            swept.Combine(a0, a1);
+
+            struct Query final : b2QueryCallback {
+                std::vector<b2Fixture*> found;
+                bool ReportFixture(b2Fixture* fixture) override {
+                    found.push_back(fixture);
+                    return true;
+                }
+            } query;
+            world_->QueryAABB(&query, swept);
+
+            b2DistanceProxy moving;
+            moving.Set(shape, 0);
+            for (b2Fixture* g : query.found) {
+                b2Body* other = g->GetBody();
+                if (other == body || !(f->IsSensor() || g->IsSensor()) || !filtersMeet(f, g))
+                    continue;
+                const b2Transform& xg = other->GetTransform();
+                // Overlapping at either end is Box2D's own contact to report.
+                if (b2TestOverlap(shape, 0, g->GetShape(), 0, from, xg)) continue;
+                if (b2TestOverlap(shape, 0, g->GetShape(), 0, to, xg)) continue;
+                b2ShapeCastInput in;
+                in.proxyA.Set(g->GetShape(), 0);
+                in.proxyB = moving;
+                in.transformA = xg;
+                in.transformB = from;
+                in.translationB = travel;
+                b2ShapeCastOutput out;
+                if (b2ShapeCast(&out, &in)) noteBegin(*colliderOf(f), *colliderOf(g));
+            }
+        }
+    }
+}
+
+void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 direction,
+                           float distance, std::vector<CastHit>& hits,
+                           std::uint32_t layerMask) const {
+    hits.clear();
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(angleDegrees))
+        return;
+    if (!std::isfinite(distance) || distance < 0.0f) distance = 0.0f;
+    Vec2 dir = direction.normalized();
+    if (dir == Vec2{}) distance = 0.0f;
+    float w = std::max(std::abs(size.x), 0.01f), h = std::max(std::abs(size.y), 0.01f);
+    if (!std::isfinite(w) || !std::isfinite(h)) return;
+
+    b2PolygonShape box;
+    box.SetAsBox(toMeters(w) / 2, toMeters(h) / 2);
+    b2Transform from(toB2(origin), b2Rot(toRadians(angleDegrees)));
+    b2Vec2 travel = toB2(dir * distance);
+    b2Transform to(from.p + travel, from.q);
+    b2AABB a0, a1, swept;
+    box.ComputeAABB(&a0, from, 0);
+    box.ComputeAABB(&a1, to, 0);
+    swept.Combine(a0, a1);
+
+    struct Query final : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* fixture) override {
+            found.push_back(fixture);
+            return true;
+        }
+    } query;
+    world_->QueryAABB(&query, swept);
+
+    b2DistanceProxy cast;
+    cast.Set(&box, 0);
+    for (b2Fixture* g : query.found) {
+        if (!(g->GetFilterData().categoryBits & layerMask)) continue;
+        Collider* c = colliderOf(g);
+        GameObject* object = &c->body().object();
+        if (object->removed() || !object->activeInHierarchy()) continue;
+        const b2Transform& xg = g->GetBody()->GetTransform();
+        if (b2TestOverlap(&box, 0, g->GetShape(), 0, from, xg)) {
+            hits.push_back(CastHit{object, c, 0.0f, origin, -dir});
+            continue;
+        }
+        if (distance <= 0.0f) continue;
+        b2ShapeCastInput in;
+        in.proxyA.Set(g->GetShape(), 0);
+        in.proxyB = cast;
+        in.transformA = xg;
+        in.transformB = from;
+        in.translationB = travel;
+        b2ShapeCastOutput out;
+        if (!b2ShapeCast(&out, &in) || out.lambda > 1.0f) continue;
+        hits.push_back(CastHit{
+            object, c, out.lambda * distance, fromB2(out.point), {out.normal.x, out.normal.y}});
+    }
+    // Nearest first; ties in creation order, so a cast answers the same on every run.
+    std::sort(hits.begin(), hits.end(), [](const CastHit& a, const CastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.object->serial() < b.object->serial();
+    });
+}
+
+std::vector<CastHit> PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees,
+                                           Vec2 direction, float distance) const {
+    std::vector<CastHit> hits;
+    boxCast(origin, size, angleDegrees, direction, distance, hits);
+    return hits;
+}
+
+int PhysicsWorld::layer(std::string_view name) {
+    for (std::size_t i = 0; i < layerNames_.size(); ++i)
+        if (layerNames_[i] == name) return static_cast<int>(i);
+    if (layerNames_.size() >= kMaxLayers) {
+        if (owner_)
+            owner_->log("physics: no room for a layer named " + std::string(name) +
+                        "; using layer 0");
+        return 0;
+    }
+    layerNames_.emplace_back(name);
+    return static_cast<int>(layerNames_.size() - 1);
+}
+
+void PhysicsWorld::setLayersMeet(int a, int b, bool meet) {
+    if (a < 0 || b < 0 || a >= kMaxLayers || b >= kMaxLayers) return;
+    auto bitA = static_cast<std::uint16_t>(1u << a), bitB = static_cast<std::uint16_t>(1u << b);
+    if (meet) {
+        meets_[a] |= bitB;
+        meets_[b] |= bitA;
+    } else {
+        meets_[a] &= static_cast<std::uint16_t>(~bitB);
+        meets_[b] &= static_cast<std::uint16_t>(~bitA);
+    }
+    refilterAll();
+}
+
+bool PhysicsWorld::layersMeet(int a, int b) const {
+    if (a < 0 || b < 0 || a >= kMaxLayers || b >= kMaxLayers) return false;
+    return (meets_[a] >> b) & 1u;
+}
+
+std::uint16_t PhysicsWorld::maskOf(int layer) const {
+    return meets_[std::clamp(layer, 0, kMaxLayers - 1)];
+}
+
+void PhysicsWorld::refilterAll() {
+    for (Body* b : bodies_)
+        for (auto& c : b->colliders_)
+            c->setLayer(c->layer_);
+}
+
+}  // namespace engine::physics

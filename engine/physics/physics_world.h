@@ -1,0 +1,86 @@
+// The physics world on Box2D: fixed steps, trigger contacts delivered after each step, box casts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+
+class b2World;
+
+namespace engine::physics {
+
+class Body;
+class Collider;
+
+// Box2D works in metres and caps a body's travel at 2 m per step; at 4 world units a metre the
+// cap is 400 units/s, above anything the game throws (loot flies at 300).
+inline constexpr float kUnitsPerMeter = 4.0f;
+inline constexpr int kMaxLayers = 16;
+
+struct CastHit {
+    GameObject* object;
+    Collider* collider;
+    float distance;  // along the cast; 0 for a collider the box starts inside
+    Vec2 point;
+    Vec2 normal;
+};
+
+class PhysicsWorld final : public System {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The world's physics, made on first use.
+    static PhysicsWorld& of(World& world);
+
+    void fixedStep(World& world, double dt) override;
+
+    // Every collider that a box of `size`, turned by `angleDegrees`, meets when swept from
+    // `origin` along `direction` for `distance`, nearest first; triggers and colliders the box
+    // starts inside included. `layerMask` picks the layers looked at.
+    void boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 direction, float distance,
+                 std::vector<CastHit>& hits, std::uint32_t layerMask = 0xffffffffu) const;
+    std::vector<CastHit> boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 direction,
+                                 float distance) const;
+
+    // Collision layers: named on first use (up to 16), every layer meets every other by default.
+    int layer(std::string_view name);
+    void setLayersMeet(int a, int b, bool meet);
+    bool layersMeet(int a, int b) const;
+
+    std::size_t bodyCount() const { return bodies_.size(); }
+    b2World& box2d() { return *world_; }
+
+private:
+    friend class Body;
+    friend class Collider;
+    class ContactCollector;
+
+    void add(Body& body);
+    void erase(Body& body);
+    std::uint16_t maskOf(int layer) const;
+    void refilterAll();
+    void syncIn();
+    void syncOut();
+    void sweepFastBodies();
+    void noteBegin(Collider& a, Collider& b);
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<ContactCollector> collector_;
+    std::vector<Body*> bodies_;
+    std::vector<Vec2> before_;  // body positions in metres before the step, by slot
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> begun_;
+    std::array<std::uint16_t, kMaxLayers> meets_;
+    std::vector<std::string> layerNames_;
+    World* owner_ = nullptr;
+};
+
+}  // namespace engine::physics
