@@ -1,6 +1,8 @@
 // Engine subsystems (physics, input, animation, rendering) plug into the frame through this.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class World;
@@ -31,6 +33,10 @@ public:
     virtual void onActiveChanged(GameObject& object, bool active) { (void)object, (void)active; }
     virtual void onCreated(GameObject& object) { (void)object; }
     virtual void onRemoved(GameObject& object) { (void)object; }
+    // A sound player of the object, at its position `index` among them, started its clip.
+    virtual void onSound(GameObject& object, int index) { (void)object, (void)index; }
+    // A line went to the platform log.
+    virtual void onLog(const std::string& line) { (void)line; }
 };
 
 }  // namespace engine

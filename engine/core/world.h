@@ -82,6 +82,8 @@ public:
     ProfileStore& store() const { return services_.store; }
     std::uint64_t seed() const { return services_.seed; }
     void log(const std::string& line) const;
+    // Plays a clip through the platform and tells the observers which player of which object.
+    void playSound(GameObject& object, int index, const std::string& clip, float volume);
 
     // ---- Objects -----------------------------------------------------------------------------
     GameObject& create(std::string name, GameObject* parent = nullptr);

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/input/events.h"
 
 namespace engine {
 
@@ -17,6 +20,16 @@ public:
     virtual bool quitRequested() const = 0;
     // Whether some network is reachable now.
     virtual bool networkReachable() const = 0;
+    // Plays a sound clip once, at 0..1 of the player's volume setting.
+    virtual void playSound(const std::string& clip, float volume) { (void)clip, (void)volume; }
+    // Moves the input gathered since the last call into `out`, oldest first.
+    virtual void pollEvents(std::vector<input::Event>& out) { (void)out; }
+    // The drawing area in pixels, and the part of it no notch or rounded corner covers.
+    virtual int screenWidth() const { return 1280; }
+    virtual int screenHeight() const { return 720; }
+    virtual void safeArea(int& x, int& y, int& w, int& h) const {
+        x = 0, y = 0, w = screenWidth(), h = screenHeight();
+    }
 };
 
 }  // namespace engine

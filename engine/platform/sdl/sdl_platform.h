@@ -1,0 +1,68 @@
+// The SDL2 platform: a window with its renderer, touch/mouse/keyboard/gamepad input, sound,
+// web addresses, reachability and the per-user data folder. The only place besides main() that
+// includes SDL.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/platform.h"
+#include "engine/render/backend.h"
+
+namespace engine::sdl {
+
+// Where the game's files are: art (SVG), sounds (WAV) and the font.
+struct AssetPaths {
+    std::filesystem::path art;     // <name>.svg
+    std::filesystem::path sounds;  // <name>.wav
+    std::filesystem::path font;    // a TTF file (DejaVu Sans)
+};
+// The assets beside the program (SDL's base path), else the source tree's, else the font from
+// Debian's fonts-dejavu-core.
+AssetPaths findAssets();
+// The per-user folder for the profile and settings (SDL_GetPrefPath), created when missing.
+std::filesystem::path userDataFolder();
+
+enum class Reachability { Auto, Online, Offline };
+
+struct WindowConfig {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    int frameCap = 60;  // 30 or 60
+    bool vsync = true;
+    float volume = 1.0f;  // 0..1
+    bool muted = false;
+    Reachability network = Reachability::Auto;
+    AssetPaths assets;
+};
+
+// A platform with a real window. F11 toggles fullscreen.
+class WindowPlatform : public Platform {
+public:
+    // nullptr and `error` set when there is no display (or SDL cannot start).
+    static std::unique_ptr<WindowPlatform> open(const WindowConfig& config, std::string& error);
+    ~WindowPlatform() override = default;
+
+    virtual render::Backend& backend() = 0;
+    // Shows the drawn frame, waits out the frame cap, and returns the real seconds since the
+    // previous call (what the next frame should simulate).
+    virtual double present() = 0;
+    virtual bool savePng(const std::filesystem::path& path, std::string& error) = 0;
+};
+
+// Draws into memory with SDL's software renderer: screenshots without a display.
+class OffscreenRenderer {
+public:
+    static std::unique_ptr<OffscreenRenderer> create(int width, int height, const AssetPaths& assets,
+                                                     std::string& error);
+    virtual ~OffscreenRenderer() = default;
+    virtual render::Backend& backend() = 0;
+    virtual bool savePng(const std::filesystem::path& path, std::string& error) = 0;
+};
+
+// Whether a non-loopback network interface is up.
+bool anyNetworkInterfaceUp();
+
+}  // namespace engine::sdl

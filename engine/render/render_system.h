@@ -1,0 +1,34 @@
+// Turns the world's sprites (through the camera) and the canvases' widgets into backend calls.
+#pragma once
+
+#include <optional>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/render/backend.h"
+
+namespace engine::render {
+
+class RenderSystem final : public System {
+public:
+    static RenderSystem& of(World& world);
+
+    // Where frames go; none (headless without a screenshot) draws nothing.
+    void setBackend(Backend* backend) { backend_ = backend; }
+    Backend* backend() const { return backend_; }
+
+    // Frame step 10: clear, world sprites by layer (then creation order), then every visible
+    // canvas's widgets in hierarchy order (later siblings on top).
+    void render(World& world) override;
+    // Draws one frame now, outside the frame loop (a screenshot after the last frame).
+    void draw(World& world);
+
+    // The first active camera's mapping between world units and screen pixels.
+    std::optional<Vec2> worldToScreen(World& world, Vec2 worldPoint) const;
+    std::optional<Vec2> screenToWorld(World& world, Vec2 pixel) const;
+
+private:
+    Backend* backend_ = nullptr;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,33 @@
+// A sprite drawn at its object's place in the world, and the camera that looks at the world.
+#pragma once
+
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/render/color.h"
+
+namespace engine::render {
+
+// Draws the art named `sprite` (an SVG under assets/art, without the extension) centred on the
+// object, `size` world units across before the object's scale, turned with the object.
+class SpriteRenderer : public Behaviour {
+public:
+    std::string sprite;
+    Vec2 size{1.0f, 1.0f};
+    // Higher layers are drawn over lower ones; within a layer, in creation order.
+    int layer = 0;
+    Color tint;
+    bool flipX = false;
+    bool visible = true;
+};
+
+// The world's view: centred on its object, `viewHeight` world units from bottom to top of the
+// screen; the width follows the screen's aspect.
+class Camera : public Behaviour {
+public:
+    float viewHeight = 10.0f;
+    Color background{0.1f, 0.1f, 0.12f, 1.0f};
+};
+
+}  // namespace engine::render
