@@ -32,7 +32,13 @@ const char* usageText() {
            "  --dt S             headless real time step (default 1/60)\n"
            "  --clock T          local time at start, YYYY-MM-DDTHH:MM:SS (default now)\n"
            "  --seed N           seed of the random draws (default 1)\n"
-           "  --profile PATH     profile store file\n";
+           "  --profile PATH     profile store file\n"
+           "  --settings PATH    settings file (default settings.json beside the profile)\n"
+           "  --script PATH      scripted input (a JSON array of timed entries)\n"
+           "  --dump-state PATH  write the state after the last frame as JSON\n"
+           "  --trace PATH       write events as JSON lines\n"
+           "  --screenshot PATH  write the last frame as PNG (works headless)\n"
+           "  --size WxH         window or screenshot size (default 1280x720)\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -67,6 +73,25 @@ Options parseOptions(int argc, char** argv) {
             o.seed = parseNumber<std::uint64_t>(arg, value());
         } else if (arg == "--profile") {
             o.profile = std::string(value());
+        } else if (arg == "--settings") {
+            o.settings = std::string(value());
+        } else if (arg == "--script") {
+            o.script = std::string(value());
+        } else if (arg == "--dump-state") {
+            o.dumpState = std::string(value());
+        } else if (arg == "--trace") {
+            o.trace = std::string(value());
+        } else if (arg == "--screenshot") {
+            o.screenshot = std::string(value());
+        } else if (arg == "--size") {
+            std::string_view text = value();
+            auto x = text.find('x');
+            if (x == std::string_view::npos) throw UsageError{"--size needs WxH, like 1280x720"};
+            int w = parseNumber<int>("--size", text.substr(0, x));
+            int h = parseNumber<int>("--size", text.substr(x + 1));
+            if (w < 64 || h < 64 || w > 16384 || h > 16384)
+                throw UsageError{"--size needs 64..16384 on each side"};
+            o.size = std::pair{w, h};
         } else if (arg == "--scene") {
             o.scene = parseNumber<int>(arg, value());
         } else if (arg == "profile") {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -19,6 +20,12 @@ struct Options {
     std::optional<engine::LocalDateTime> clock;
     std::uint64_t seed = 1;
     std::optional<std::string> profile;
+    std::optional<std::string> settings;
+    std::optional<std::string> script;
+    std::optional<std::string> dumpState;
+    std::optional<std::string> trace;
+    std::optional<std::string> screenshot;
+    std::optional<std::pair<int, int>> size;
     int scene = 0;
     // Set when the first non-option word is "profile": the words after it.
     std::optional<std::vector<std::string>> profileCommand;

@@ -258,8 +258,9 @@ void World::onMarkedRemoved(GameObject& object) {
         for (auto& s : systems_)
             s->objectDeactivated(object);
     }
-    for (WorldObserver* o : observers_)
-        o->onRemoved(object);
+    // A scene change removes everything; observers hear of the new scene instead.
+    if (!unloading_)
+        for (WorldObserver* o : observers_) o->onRemoved(object);
 }
 
 void World::onActiveChanged(GameObject& object, bool activeInHierarchy) {
@@ -311,6 +312,7 @@ void World::freeRemoved() {
 }
 
 void World::unloadAll() {
+    unloading_ = true;
     for (auto& s : systems_)
         s->sceneUnloading(*this);
     for (GameObject* o : creationOrder_)
@@ -318,6 +320,7 @@ void World::unloadAll() {
     freeRemoved();
     pendingAwake_.clear();
     posted_.clear();
+    unloading_ = false;
 }
 
 void World::indexInsert(Index& index, const std::string& key, GameObject* object) {

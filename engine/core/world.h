@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -141,6 +142,17 @@ public:
             if (auto* t = dynamic_cast<S*>(s.get())) return t;
         return nullptr;
     }
+    // Services the program hands to behaviours (settings, ad networks); not owned.
+    template <class T>
+    void setService(T* service) {
+        extraServices_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = extraServices_.find(std::type_index(typeid(T)));
+        return it == extraServices_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
     void addObserver(WorldObserver* observer) { observers_.push_back(observer); }
     void removeObserver(WorldObserver* observer);
 
@@ -217,6 +229,7 @@ private:
 
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<WorldObserver*> observers_;
+    std::unordered_map<std::type_index, void*> extraServices_;
 
     double timeScale_ = 1.0;
     double scaledDt_ = 0.0;
@@ -226,6 +239,7 @@ private:
     double physicsAccumulator_ = 0.0;
     int maxPhysicsSteps_ = 0;
     bool inFrame_ = false;
+    bool unloading_ = false;
     bool inPhysicsStep_ = false;
     std::uint64_t frameCount_ = 0;
     std::uint64_t routinePass_ = 0;

@@ -39,6 +39,8 @@ public:
     Rect safeRect() const { return safe_; }
     Vec2 toCanvas(float pixelX, float pixelY) const;
     render::PixelRect toPixels(const Rect& r) const;
+    // A canvas point as a window pixel (top-left origin).
+    Vec2 toPixel(Vec2 canvasPoint) const;
 
 private:
     float scale_ = 1.0f;
@@ -57,13 +59,23 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 position;
     Vec2 size{100.0f, 100.0f};
+    // Directly under the canvas, anchors to the whole screen instead of the safe area: for
+    // backgrounds that must reach under the notch.
+    bool ignoreSafeArea = false;
 
     // The rectangle in canvas units, through the parents up to the canvas.
     Rect rect() const;
-    // Makes the rectangle exactly w x h canvas units (whatever the anchors span).
+    // Makes the rectangle exactly w x h canvas units (whatever the anchors span). It stays that
+    // size when the screen changes, until `size` is assigned again.
     void setSize(float w, float h);
     // The canvas this widget belongs to, or nullptr.
     Canvas* canvas() const;
+
+private:
+    // What setSize asked for, and the `size` it left behind: a later write to `size` differs
+    // from the latter and takes over.
+    std::optional<Vec2> fixedSize_;
+    Vec2 sizeWhenFixed_;
 };
 
 class Label : public Behaviour {
@@ -117,6 +129,10 @@ public:
     std::string placeholder;
     std::size_t maxLength = 24;  // in UTF-8 code points
     bool focused = false;
+    float fontSize = 36.0f;  // canvas units
+    Color color;
+    Color placeholderColor{1.0f, 1.0f, 1.0f, 0.5f};
+    render::TextAlign align = render::TextAlign::Left;
 
     void setText(std::string t);
     // Typed text and backspace; limited to maxLength code points.

@@ -1,6 +1,7 @@
 #include "engine/platform/null/null_platform.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace engine {
 
@@ -12,6 +13,30 @@ void NullPlatform::log(const std::string& line) {
 bool NullPlatform::openUrl(const std::string& url) {
     openedUrls_.push_back(url);
     return true;
+}
+
+void NullPlatform::playSound(const std::string& clip, float volume) {
+    playedSounds_.push_back(PlayedSound{clip, volume});
+}
+
+void NullPlatform::pollEvents(std::vector<input::Event>& out) {
+    out.insert(out.end(), std::make_move_iterator(pending_.begin()),
+               std::make_move_iterator(pending_.end()));
+    pending_.clear();
+}
+
+void NullPlatform::safeArea(int& x, int& y, int& w, int& h) const {
+    x = safeX_, y = safeY_, w = safeW_, h = safeH_;
+}
+
+void NullPlatform::setScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+    setSafeArea(0, 0, width, height);
+}
+
+void NullPlatform::setSafeArea(int x, int y, int w, int h) {
+    safeX_ = x, safeY_ = y, safeW_ = w, safeH_ = h;
 }
 
 }  // namespace engine

@@ -10,11 +10,21 @@ namespace engine {
 
 class NullPlatform final : public Platform {
 public:
+    struct PlayedSound {
+        std::string clip;
+        float volume = 1.0f;
+    };
+
     void log(const std::string& line) override;
     bool openUrl(const std::string& url) override;
     void quit() override { quitRequested_ = true; }
     bool quitRequested() const override { return quitRequested_; }
     bool networkReachable() const override { return reachable_; }
+    void playSound(const std::string& clip, float volume) override;
+    void pollEvents(std::vector<input::Event>& out) override;
+    int screenWidth() const override { return screenWidth_; }
+    int screenHeight() const override { return screenHeight_; }
+    void safeArea(int& x, int& y, int& w, int& h) const override;
 
     void setNetworkReachable(bool reachable) { reachable_ = reachable; }
     // Also writes every log line to standard error (the headless program does; tests do not).
@@ -22,9 +32,23 @@ public:
     const std::vector<std::string>& logLines() const { return logLines_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
+    // Input a test feeds in; the next pollEvents hands it out in this order.
+    void pushEvent(input::Event event) { pending_.push_back(std::move(event)); }
+    std::size_t pendingEvents() const { return pending_.size(); }
+    // A screen of another size; the safe area becomes the whole of it until set.
+    void setScreenSize(int width, int height);
+    // In pixels, top-left origin, like a phone reports the part its notch leaves free.
+    void setSafeArea(int x, int y, int w, int h);
+    const std::vector<PlayedSound>& playedSounds() const { return playedSounds_; }
+
 private:
     std::vector<std::string> logLines_;
     std::vector<std::string> openedUrls_;
+    std::vector<input::Event> pending_;
+    std::vector<PlayedSound> playedSounds_;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
+    int safeX_ = 0, safeY_ = 0, safeW_ = 1280, safeH_ = 720;
     bool reachable_ = true;
     bool quitRequested_ = false;
     bool echo_ = false;

@@ -1,0 +1,210 @@
+#include "app/run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "engine/platform/null/null_platform.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/render_system.h"
+#include "engine/store/profile_store.h"
+#include "engine/tools/script.h"
+#include "engine/tools/state_dump.h"
+#include "engine/tools/trace.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/settings.h"
+#include "game/scenes/scenes.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kWindowedPhysicsStepCap = 5;
+
+std::filesystem::path profilePath(const Options& o) {
+    if (o.profile) return *o.profile;
+    return engine::sdl::userDataFolder() / "profile.db";
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+bool writeDump(const engine::World& world, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << engine::tools::stateDump(world).dump(2, ' ', false,
+                                                nlohmann::ordered_json::error_handler_t::replace)
+        << '\n';
+    out.close();
+    if (!out) std::fprintf(stderr, "dustfront: cannot write the state dump to %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+engine::sdl::Reachability reachabilityOf(const std::string& network) {
+    if (network == "online") return engine::sdl::Reachability::Online;
+    if (network == "offline") return engine::sdl::Reachability::Offline;
+    return engine::sdl::Reachability::Auto;
+}
+
+}  // namespace
+
+int runGame(const Options& o) {
+    const std::filesystem::path profile = profilePath(o);
+    const std::filesystem::path settingsPath =
+        o.settings ? std::filesystem::path(*o.settings) : profile.parent_path() / "settings.json";
+    game::LoadedSettings loaded = game::loadSettings(settingsPath);
+    for (const std::string& m : loaded.messages)
+        std::fprintf(stderr, "dustfront: %s\n", m.c_str());
+    game::Settings& settings = loaded.settings;
+    const int width = o.size ? o.size->first : 1280;
+    const int height = o.size ? o.size->second : 720;
+
+    // The platform: a window, or the headless stand-in.
+    std::unique_ptr<engine::sdl::WindowPlatform> window;
+    engine::NullPlatform headless;
+    engine::Platform* platform = &headless;
+    if (o.headless) {
+        headless.setEcho(true);
+        headless.setScreenSize(width, height);
+    } else {
+        engine::sdl::WindowConfig config;
+        config.width = width;
+        config.height = height;
+        config.frameCap = settings.frameCap;
+        config.volume = static_cast<float>(settings.volume);
+        config.muted = settings.muted;
+        config.network = reachabilityOf(settings.network);
+        config.assets = engine::sdl::findAssets();
+        std::string error;
+        window = engine::sdl::WindowPlatform::open(config, error);
+        if (!window) {
+            std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+            return 2;
+        }
+        platform = window.get();
+    }
+    if (o.headless) headless.setNetworkReachable(settings.network != "offline");
+
+    // Lines from the store reach the world's log (and so the trace) once the world exists.
+    engine::World* worldForLog = nullptr;
+    auto log = [&](const std::string& line) {
+        if (worldForLog)
+            worldForLog->log(line);
+        else
+            platform->log(line);
+    };
+    engine::ProfileStore::Options storeOptions;
+    storeOptions.log = log;
+    storeOptions.notifyPlayer = log;
+    engine::ProfileStore store(profile, storeOptions);
+
+    engine::LocalDateTime start = o.clock ? *o.clock : engine::SystemClock().localNow();
+    engine::SimulatedClock simulated(start);
+    engine::SystemClock system;
+    // Headless, or a window with a given start time: clocks move with the frames' real time.
+    engine::Clock& clock =
+        (o.headless || o.clock) ? static_cast<engine::Clock&>(simulated) : system;
+
+    engine::World world(engine::WorldServices{*platform, clock, store, o.seed});
+    worldForLog = &world;
+    world.setService<game::Settings>(&settings);
+    if (!o.headless) world.setMaxPhysicsStepsPerFrame(kWindowedPhysicsStepCap);
+
+    // Input first, so that a script acts after the platform's events of the same frame.
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::of(world);
+    engine::tools::ScriptRunner* script = nullptr;
+    if (o.script) {
+        std::string text;
+        if (!readFile(*o.script, text)) {
+            std::fprintf(stderr, "dustfront: cannot read the script %s\n", o.script->c_str());
+            return 1;
+        }
+        engine::tools::ParsedScript parsed = engine::tools::parseScript(text);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "dustfront: %s\n", parsed.error.c_str());
+            return 1;
+        }
+        script = &world.addSystem(
+            std::make_unique<engine::tools::ScriptRunner>(std::move(parsed.entries)));
+    }
+    engine::render::RenderSystem& render = engine::render::RenderSystem::of(world);
+    if (window) render.setBackend(&window->backend());
+
+    std::ofstream traceFile;
+    std::optional<engine::tools::TraceWriter> trace;
+    if (o.trace) {
+        traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "dustfront: cannot write the trace to %s\n", o.trace->c_str());
+            return 1;
+        }
+        trace.emplace(world, traceFile);
+    }
+
+    game::registerScenes(world);
+    int code = 0;
+    if (!world.loadScene(o.scene)) {
+        std::fprintf(stderr, "dustfront: there is no scene %d\n", o.scene);
+        code = 1;
+    }
+
+    std::int64_t frames = -1;  // until the game quits itself
+    if (o.frames) frames = *o.frames;
+    if (o.seconds) frames = std::llround(*o.seconds / o.dt);
+    double dt = o.headless ? o.dt : 1.0 / settings.frameCap;
+    std::vector<engine::input::Event> events;
+    for (std::int64_t k = 0; code == 0 && (frames < 0 || k < frames) && !platform->quitRequested();
+         ++k) {
+        if (window && ui.suspended()) {
+            // In the background only the platform's events are looked at, to notice the return.
+            events.clear();
+            platform->pollEvents(events);
+            for (const auto& e : events)
+                ui.handle(world, e);
+            dt = window->present();
+            --k;
+            continue;
+        }
+        world.frame(dt);
+        if (script && script->failed()) {
+            std::fprintf(stderr, "dustfront: %s\n", script->error().c_str());
+            code = 1;
+        }
+        if (window) dt = window->present();
+    }
+
+    if (o.screenshot) {
+        std::string error;
+        bool saved = false;
+        if (window) {
+            render.draw(world);
+            saved = window->savePng(*o.screenshot, error);
+        } else if (auto offscreen = engine::sdl::OffscreenRenderer::create(
+                       width, height, engine::sdl::findAssets(), error)) {
+            render.setBackend(&offscreen->backend());
+            render.draw(world);
+            render.setBackend(nullptr);
+            saved = offscreen->savePng(*o.screenshot, error);
+        }
+        if (!saved) {
+            std::fprintf(stderr, "dustfront: cannot write the screenshot %s: %s\n",
+                         o.screenshot->c_str(), error.c_str());
+            if (code == 0) code = 1;
+        }
+    }
+    if (o.dumpState && !writeDump(world, *o.dumpState) && code == 0) code = 1;
+    trace.reset();
+    return code;
+}
+
+}  // namespace app

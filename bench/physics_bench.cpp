@@ -1,0 +1,563 @@
+// Physics under load: one crowded arena stepped through our layer and, for comparison, the same
+// work written against Box2D directly. The ratio of the two is what our layer costs.
+#include <benchmark/benchmark.h>
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/physics/body.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/null/null_platform.h"
+#include "engine/store/profile_store.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::physics::kUnitsPerMeter;
+
+// The arena is centred on the origin and cut into cells; walls stand in the middle of cells and
+// bots start on cell corners, so no bot starts inside a wall.
+constexpr float kArena = 200.0f;
+constexpr float kCell = 4.0f;
+constexpr int kCells = 50;
+constexpr int kWalls = 200;
+constexpr float kWallSize = 2.0f;
+
+constexpr float kBotSize = 0.8f;
+constexpr float kBotSpeed = 1.5f;
+constexpr int kTurnEvery = 100;
+// A bot this far out along an axis never heads further out, so a long run keeps the crowd in.
+constexpr float kRoam = 90.0f;
+constexpr float kSightBox = 0.33f;
+constexpr float kSightRange = 10.0f;
+constexpr double kSightShare = 0.9;  // stops the sight short of the centre
+constexpr float kWayBox = 0.5f;
+constexpr float kWayLength = 0.5f;
+
+constexpr int kShotsPerBot = 3;
+constexpr float kShotRadius = 0.1f;
+constexpr float kShotSpeed = 7.0f;
+constexpr float kShotRange = 7.5f;
+
+// Box2D is stepped as our layer steps it.
+constexpr auto kStep = static_cast<float>(engine::World::kFixedStep);
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+// Long enough for every bot to have turned and every shot to have restarted a few times.
+constexpr int kWarmUpSteps = 300;
+constexpr std::uint64_t kLayoutSeed = 20250305;
+constexpr std::uint64_t kRunSeed = 7;
+
+// Where everything starts, drawn once so that both variants build the same scene.
+struct Layout {
+    struct Shot {
+        Vec2 at;
+        Vec2 velocity;
+    };
+    std::vector<Vec2> walls;
+    std::vector<Vec2> bots;
+    std::vector<Shot> shots;  // kShotsPerBot per bot, in bot order
+};
+
+Layout makeLayout(int bots) {
+    engine::Random random(kLayoutSeed);
+    Layout layout;
+    constexpr float kCorner = -kArena / 2;
+    std::vector<bool> walled(kCells * kCells);
+    while (layout.walls.size() < kWalls) {
+        int i = random.range(0, kCells), j = random.range(0, kCells);
+        if (walled[i * kCells + j]) continue;
+        walled[i * kCells + j] = true;
+        layout.walls.push_back({kCorner + kCell * (static_cast<float>(i) + 0.5f),
+                                kCorner + kCell * (static_cast<float>(j) + 0.5f)});
+    }
+    // Inner corners only: a bot on the arena's edge would start half outside it.
+    constexpr int kCorners = kCells - 1;
+    std::vector<bool> taken(kCorners * kCorners);
+    while (layout.bots.size() < static_cast<std::size_t>(bots)) {
+        int i = random.range(0, kCorners), j = random.range(0, kCorners);
+        if (taken[i * kCorners + j]) continue;
+        taken[i * kCorners + j] = true;
+        Vec2 bot{kCorner + kCell * static_cast<float>(i + 1),
+                 kCorner + kCell * static_cast<float>(j + 1)};
+        layout.bots.push_back(bot);
+        // Shots start part-way along their flight so that restarts spread over the steps.
+        for (int k = 0; k < kShotsPerBot; ++k) {
+            Vec2 dir = engine::directionOf(random.range(0.0f, 360.0f));
+            layout.shots.push_back({bot + dir * random.range(0.0f, kShotRange), dir * kShotSpeed});
+        }
+    }
+    return layout;
+}
+
+// Both variants draw headings and shot directions from the same seed in the same order.
+Vec2 pickHeading(engine::Random& random, float x, float y, float roam) {
+    constexpr std::array<Vec2, 4> kAxes{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+    Vec2 h = kAxes[static_cast<std::size_t>(random.range(0, 4))];
+    if (x * h.x > roam || y * h.y > roam) h = -h;
+    return h;
+}
+
+Vec2 shotVelocity(engine::Random& random) {
+    return engine::directionOf(random.range(0.0f, 360.0f)) * kShotSpeed;
+}
+
+// What the casts and contacts found. The counts are reported per step: equal counts in both
+// variants show that they did the same work.
+struct Tally {
+    std::uint64_t triggers = 0;
+    std::uint64_t hits = 0;     // of both casts, the caster's own box included
+    std::uint64_t seen = 0;     // bots in sight before the first wall
+    std::uint64_t blocked = 0;  // way casts that met a wall
+};
+
+void reportTally(benchmark::State& state, const Tally& tally) {
+    auto perStep = [](std::uint64_t n) {
+        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["triggers"] = perStep(tally.triggers);
+    state.counters["hits"] = perStep(tally.hits);
+    state.counters["seen"] = perStep(tally.seen);
+    state.counters["blocked"] = perStep(tally.blocked);
+}
+
+// ---- Our layer ---------------------------------------------------------------------------------
+
+namespace ours {
+
+using engine::physics::Body;
+using engine::physics::BodyType;
+using engine::physics::CastHit;
+using engine::physics::PhysicsWorld;
+
+class Bot final : public engine::Behaviour {
+public:
+    Bot(Tally& tally, int phase) : tally_(&tally), phase_(phase) {}
+
+    void awake() override {
+        body_ = object().get<Body>();
+        physics_ = &PhysicsWorld::of(world());
+    }
+
+    void physicsTick() override {
+        Vec2 at = object().position();
+        if (steps_ == 0 || steps_ % kTurnEvery == phase_)
+            heading_ = pickHeading(world().random(), at.x, at.y, kRoam);
+        ++steps_;
+        // Every step, or the first wall it bumps into would stop it until it turns.
+        body_->setVelocity(heading_ * kBotSpeed);
+
+        Vec2 toCentre = -at;
+        auto reach =
+            static_cast<float>(std::min<double>(kSightRange, kSightShare * toCentre.length()));
+        physics_->boxCast(at, {kSightBox, kSightBox}, 0.0f, toCentre, reach, hits_);
+        tally_->hits += hits_.size();
+        for (const CastHit& hit : hits_) {
+            if (hit.object == &object()) continue;
+            if (hit.object->compareTag("Environment")) break;
+            if (hit.object->compareTag("Bot")) ++tally_->seen;
+        }
+
+        physics_->boxCast(at, {kWayBox, kWayBox}, 0.0f, heading_, kWayLength, hits_);
+        tally_->hits += hits_.size();
+        for (const CastHit& hit : hits_)
+            if (hit.object->compareTag("Environment")) {
+                ++tally_->blocked;
+                break;
+            }
+    }
+
+private:
+    Tally* tally_;
+    int phase_;
+    int steps_ = 0;
+    Vec2 heading_;
+    Body* body_ = nullptr;
+    PhysicsWorld* physics_ = nullptr;
+    std::vector<CastHit> hits_;
+};
+
+class Shot final : public engine::Behaviour {
+public:
+    Shot(Tally& tally, const GameObject& bot, Vec2 launch)
+        : tally_(&tally), bot_(&bot), launch_(launch) {}
+
+    void awake() override { body_ = object().get<Body>(); }
+
+    void physicsTick() override {
+        if (engine::distance(object().position(), launch_) < kShotRange) return;
+        launch_ = bot_->position();
+        object().setPosition(launch_);
+        body_->setVelocity(shotVelocity(world().random()));
+    }
+
+    void onTrigger(GameObject& other) override {
+        (void)other;
+        ++tally_->triggers;
+    }
+
+private:
+    Tally* tally_;
+    const GameObject* bot_;  // the bots outlive their shots here
+    Vec2 launch_;
+    Body* body_ = nullptr;
+};
+
+struct Bench {
+    engine::NullPlatform platform;
+    engine::SimulatedClock clock;
+    engine::ProfileStore store{":memory:"};
+    engine::World world{engine::WorldServices{platform, clock, store, kRunSeed}};
+};
+
+void build(engine::World& world, const Layout& layout, Tally& tally) {
+    PhysicsWorld& physics = PhysicsWorld::of(world);
+    const int walls = physics.layer("walls");
+    const int bots = physics.layer("bots");
+    const int shots = physics.layer("shots");
+    physics.setLayersMeet(shots, shots, false);
+    world.batch([&] {
+        for (Vec2 at : layout.walls) {
+            GameObject& wall = world.create("wall");
+            wall.setTag("Environment");
+            wall.setPosition(at);
+            wall.add<Body>(BodyType::Static).addBox({kWallSize, kWallSize}).setLayer(walls);
+        }
+        for (std::size_t i = 0; i < layout.bots.size(); ++i) {
+            GameObject& bot = world.create("bot");
+            bot.setTag("Bot");
+            bot.setPosition(layout.bots[i]);
+            bot.add<Body>(BodyType::Dynamic).addBox({kBotSize, kBotSize}).setLayer(bots);
+            bot.add<Bot>(tally, static_cast<int>(i % kTurnEvery));
+            for (int k = 0; k < kShotsPerBot; ++k) {
+                const Layout::Shot& s = layout.shots[i * kShotsPerBot + k];
+                GameObject& shot = world.create("shot");
+                shot.setPosition(s.at);
+                Body& body = shot.add<Body>(BodyType::Dynamic);
+                body.addCircle(kShotRadius, {}, true).setLayer(shots);
+                body.setVelocity(s.velocity);
+                shot.add<Shot>(tally, bot, layout.bots[i]);
+            }
+        }
+    });
+}
+
+}  // namespace ours
+
+void BM_OurLayer(benchmark::State& state) {
+    const Layout layout = makeLayout(static_cast<int>(state.range(0)));
+    Tally tally;
+    ours::Bench b;
+    ours::build(b.world, layout, tally);
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        b.world.frame(engine::World::kFixedStep);
+    tally = {};
+    for (auto _ : state)
+        b.world.frame(engine::World::kFixedStep);
+    reportTally(state, tally);
+}
+BENCHMARK(BM_OurLayer)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// ---- Raw Box2D ---------------------------------------------------------------------------------
+
+namespace raw {
+
+// Categories as our layer gives them to its first three layers.
+constexpr std::uint16_t kWallBit = 1u << 0;
+constexpr std::uint16_t kBotBit = 1u << 1;
+constexpr std::uint16_t kShotBit = 1u << 2;
+
+b2Vec2 meters(Vec2 v) {
+    return {v.x / kUnitsPerMeter, v.y / kUnitsPerMeter};
+}
+
+class SensorCount final : public b2ContactListener {
+public:
+    explicit SensorCount(Tally& tally) : tally_(&tally) {}
+    void BeginContact(b2Contact* contact) override {
+        if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor())
+            ++tally_->triggers;
+    }
+
+private:
+    Tally* tally_;
+};
+
+struct Query final : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* fixture) override {
+        found.push_back(fixture);
+        return true;
+    }
+};
+
+struct Hit {
+    float fraction;
+    std::uintptr_t order;  // creation order of the body, for ties
+    b2Fixture* fixture;
+};
+
+// Every fixture a square of `half` half-side meets when swept from `origin` by `travel`,
+// nearest first; those it starts inside at fraction 0.
+void boxCast(const b2World& world, Query& query, b2Vec2 origin, float half, b2Vec2 travel,
+             std::vector<Hit>& hits) {
+    hits.clear();
+    b2PolygonShape box;
+    box.SetAsBox(half, half);
+    b2Transform from(origin, b2Rot(0.0f));
+    b2Transform to(origin + travel, from.q);
+    b2AABB a0, a1, swept;
+    box.ComputeAABB(&a0, from, 0);
+    box.ComputeAABB(&a1, to, 0);
+    swept.Combine(a0, a1);
+    query.found.clear();
+    world.QueryAABB(&query, swept);
+
+    const bool moving = travel.x != 0.0f || travel.y != 0.0f;
+    b2ShapeCastInput in;
+    in.proxyB.Set(&box, 0);
+    in.transformB = from;
+    in.translationB = travel;
+    for (b2Fixture* f : query.found) {
+        b2Body* body = f->GetBody();
+        const std::uintptr_t order = body->GetUserData().pointer;
+        const b2Transform& xf = body->GetTransform();
+        if (b2TestOverlap(&box, 0, f->GetShape(), 0, from, xf)) {
+            hits.push_back({0.0f, order, f});
+            continue;
+        }
+        if (!moving) continue;
+        in.proxyA.Set(f->GetShape(), 0);
+        in.transformA = xf;
+        b2ShapeCastOutput out;
+        if (!b2ShapeCast(&out, &in) || out.lambda > 1.0f) continue;
+        hits.push_back({out.lambda, order, f});
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return a.order < b.order;
+    });
+}
+
+struct Bot {
+    b2Body* body;
+    Vec2 heading;
+    int phase;
+};
+
+struct Shot {
+    b2Body* body;
+    std::size_t bot;
+    b2Vec2 launch;
+};
+
+class Scene {
+public:
+    Scene(const Layout& layout, Tally& tally)
+        : world_(b2Vec2(0.0f, 0.0f)), sensors_(tally), tally_(&tally), random_(kRunSeed) {
+        world_.SetContactListener(&sensors_);
+        world_.SetAllowSleeping(false);
+        for (Vec2 at : layout.walls)
+            makeBody(b2_staticBody, at, {}, box(kWallSize), kWallBit, false);
+        b2CircleShape circle;
+        circle.m_radius = kShotRadius / kUnitsPerMeter;
+        for (std::size_t i = 0; i < layout.bots.size(); ++i) {
+            bots_.push_back(
+                {makeBody(b2_dynamicBody, layout.bots[i], {}, box(kBotSize), kBotBit, false),
+                 {},
+                 static_cast<int>(i % kTurnEvery)});
+            for (int k = 0; k < kShotsPerBot; ++k) {
+                const Layout::Shot& s = layout.shots[i * kShotsPerBot + k];
+                shots_.push_back(
+                    {makeBody(b2_dynamicBody, s.at, s.velocity, circle, kShotBit, true), i,
+                     meters(layout.bots[i])});
+            }
+        }
+    }
+
+    void step() {
+        // Restarts move the shots only after every cast of the step, as our layer's bodies do.
+        restarts_.clear();
+        for (std::size_t i = 0; i < bots_.size(); ++i) {
+            tickBot(bots_[i]);
+            for (std::size_t k = i * kShotsPerBot; k < (i + 1) * kShotsPerBot; ++k)
+                tickShot(k);
+        }
+        for (std::size_t k : restarts_)
+            shots_[k].body->SetTransform(shots_[k].launch, 0.0f);
+        world_.Step(kStep, kVelocityIterations, kPositionIterations);
+        ++steps_;
+    }
+
+private:
+    static b2PolygonShape box(float side) {
+        b2PolygonShape shape;
+        shape.SetAsBox(side / kUnitsPerMeter / 2, side / kUnitsPerMeter / 2);
+        return shape;
+    }
+
+    b2Body* makeBody(b2BodyType type, Vec2 at, Vec2 velocity, const b2Shape& shape,
+                     std::uint16_t category, bool sensor) {
+        b2BodyDef def;
+        def.type = type;
+        def.position = meters(at);
+        def.linearVelocity = meters(velocity);
+        def.fixedRotation = true;
+        def.gravityScale = 0.0f;
+        def.userData.pointer = ++made_;
+        b2Body* body = world_.CreateBody(&def);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.isSensor = sensor;
+        fixture.density = 1.0f;
+        fixture.friction = 0.0f;
+        fixture.filter.categoryBits = category;
+        fixture.filter.maskBits = category == kShotBit ? 0xffffu & ~kShotBit : 0xffffu;
+        body->CreateFixture(&fixture);
+        return body;
+    }
+
+    void tickBot(Bot& bot) {
+        const b2Vec2 at = bot.body->GetPosition();
+        if (steps_ == 0 || steps_ % kTurnEvery == bot.phase)
+            bot.heading = pickHeading(random_, at.x, at.y, kRoam / kUnitsPerMeter);
+        Vec2 velocity = bot.heading * kBotSpeed;
+        bot.body->SetLinearVelocity(meters(velocity));
+
+        const double d = std::sqrt(double(at.x) * at.x + double(at.y) * at.y);
+        const auto reach =
+            static_cast<float>(std::min<double>(kSightRange / kUnitsPerMeter, kSightShare * d));
+        b2Vec2 sight(0.0f, 0.0f);
+        if (d > 0.0) {
+            const b2Vec2 dir(static_cast<float>(-at.x / d), static_cast<float>(-at.y / d));
+            sight = reach * dir;
+        }
+        boxCast(world_, query_, at, kSightBox / kUnitsPerMeter / 2, sight, hits_);
+        tally_->hits += hits_.size();
+        for (const Hit& hit : hits_) {
+            if (hit.fixture->GetBody() == bot.body) continue;
+            const std::uint16_t category = hit.fixture->GetFilterData().categoryBits;
+            if (category == kWallBit) break;
+            if (category == kBotBit) ++tally_->seen;
+        }
+
+        const b2Vec2 way = meters(bot.heading * kWayLength);
+        boxCast(world_, query_, at, kWayBox / kUnitsPerMeter / 2, way, hits_);
+        tally_->hits += hits_.size();
+        for (const Hit& hit : hits_)
+            if (hit.fixture->GetFilterData().categoryBits == kWallBit) {
+                ++tally_->blocked;
+                break;
+            }
+    }
+
+    void tickShot(std::size_t k) {
+        Shot& shot = shots_[k];
+        const b2Vec2 at = shot.body->GetPosition();
+        const double dx = double(shot.launch.x) - at.x, dy = double(shot.launch.y) - at.y;
+        if (std::sqrt(dx * dx + dy * dy) < kShotRange / kUnitsPerMeter) return;
+        shot.launch = bots_[shot.bot].body->GetPosition();
+        restarts_.push_back(k);
+        shot.body->SetLinearVelocity(meters(shotVelocity(random_)));
+    }
+
+    b2World world_;
+    SensorCount sensors_;
+    Tally* tally_;
+    engine::Random random_;
+    std::vector<Bot> bots_;
+    std::vector<Shot> shots_;
+    std::vector<std::size_t> restarts_;
+    Query query_;
+    std::vector<Hit> hits_;
+    std::uintptr_t made_ = 0;
+    int steps_ = 0;
+};
+
+}  // namespace raw
+
+void BM_RawBox2D(benchmark::State& state) {
+    const Layout layout = makeLayout(static_cast<int>(state.range(0)));
+    Tally tally;
+    raw::Scene scene(layout, tally);
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        scene.step();
+    tally = {};
+    for (auto _ : state)
+        scene.step();
+    reportTally(state, tally);
+}
+BENCHMARK(BM_RawBox2D)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// ---- Summary -----------------------------------------------------------------------------------
+
+// Prints the usual table, then ours against raw per bot count and how each grows with the crowd.
+// CPU time, so that other work on a shared machine disturbs the ratio less.
+class SummaryReporter final : public benchmark::ConsoleReporter {
+public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            // With repetitions the mean comes after the single runs and replaces them.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+            const int bots = std::stoi(run.run_name.args);
+            if (run.run_name.function_name == "BM_OurLayer")
+                times_[bots].first = run.GetAdjustedCPUTime();
+            if (run.run_name.function_name == "BM_RawBox2D")
+                times_[bots].second = run.GetAdjustedCPUTime();
+        }
+    }
+
+    void printSummary() const {
+        if (times_.empty()) return;
+        std::FILE* out = stdout;
+        std::fprintf(out,
+                     "\nCPU time per step (us), ours against raw Box2D (goal: ratio <= 1.20)\n");
+        std::fprintf(out, "%8s %12s %12s %8s\n", "bots", "ours", "raw", "ratio");
+        for (const auto& [bots, t] : times_) {
+            if (t.first <= 0.0 || t.second <= 0.0) continue;
+            std::fprintf(out, "%8d %12.2f %12.2f %8.3f\n", bots, t.first, t.second,
+                         t.first / t.second);
+        }
+        auto small = times_.find(10), large = times_.find(1000);
+        if (small == times_.end() || large == times_.end()) return;
+        const auto& s = small->second;
+        const auto& l = large->second;
+        if (s.first > 0.0 && l.first > 0.0)
+            std::fprintf(out, "growth from 10 to 1000 bots: ours x%.1f", l.first / s.first);
+        if (s.second > 0.0 && l.second > 0.0) std::fprintf(out, ", raw x%.1f", l.second / s.second);
+        std::fprintf(out, "\n");
+    }
+
+private:
+    std::map<int, std::pair<double, double>> times_;  // bots -> (ours, raw)
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}

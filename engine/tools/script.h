@@ -1,0 +1,52 @@
+// Scripted input for runs of the real program: stick axes, presses, taps, text and keys at
+// given moments of real time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+
+namespace engine::tools {
+
+struct ScriptEntry {
+    enum class Action { Move, Aim, Press, Click, Text, Key };
+    double t = 0.0;
+    Action action = Action::Move;
+    Vec2 axes;          // Move, Aim
+    std::string name;   // Press, Click, Text (the field), Key (the key)
+    std::string value;  // Text
+};
+
+struct ParsedScript {
+    std::vector<ScriptEntry> entries;
+    std::string error;  // "script entry I: ..." or "script: ..." when the text is not a script
+};
+// A JSON array of objects, each with "t" (seconds, never decreasing) and exactly one action:
+// {"move":[x,y]}, {"aim":[x,y]} (each in -1..1), {"press":"NAME"}, {"click":"NAME"},
+// {"text":{"field":"NAME","value":"..."}}, {"key":"Escape"}. Entries count from 0.
+ParsedScript parseScript(const std::string& json);
+
+// Applies due entries in the frame's input step, after the UI system has handled the platform's
+// events. An entry is due in frame k when its t <= k * dt. A name that is absent, hidden or
+// covered by a modal panel stops the script with an error; the program then ends the run.
+class ScriptRunner final : public System {
+public:
+    explicit ScriptRunner(std::vector<ScriptEntry> entries) : entries_(std::move(entries)) {}
+
+    void input(World& world) override;
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    bool finished() const { return next_ >= entries_.size(); }
+
+private:
+    bool apply(World& world, const ScriptEntry& entry, std::string& why);
+
+    std::vector<ScriptEntry> entries_;
+    std::size_t next_ = 0;
+    std::string error_;
+};
+
+}  // namespace engine::tools

@@ -1,0 +1,63 @@
+#include "engine/ui/hierarchy.h"
+
+#include "engine/core/world.h"
+
+namespace engine::ui {
+
+namespace {
+
+bool live(const GameObject& o) {
+    return o.activeInHierarchy() && !o.removed();
+}
+
+void collect(GameObject& object, std::vector<GameObject*>& out) {
+    if (!live(object)) return;
+    out.push_back(&object);
+    for (GameObject* c : object.children())
+        collect(*c, out);
+}
+
+bool insideAnotherCanvas(const GameObject& object) {
+    for (const GameObject* p = object.parent(); p; p = p->parent())
+        if (p->get<Canvas>()) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Canvas*> activeCanvases(const World& world) {
+    std::vector<Canvas*> out;
+    for (GameObject* o : world.objects()) {
+        if (!live(*o)) continue;
+        if (auto* c = o->get<Canvas>()) out.push_back(c);
+    }
+    return out;
+}
+
+void layoutCanvases(const World& world, int width, int height, int safeX, int safeY, int safeW,
+                    int safeH) {
+    for (Canvas* c : activeCanvases(world))
+        c->layout(width, height, safeX, safeY, safeW, safeH);
+}
+
+std::vector<GameObject*> drawOrder(const World& world) {
+    std::vector<GameObject*> out;
+    for (Canvas* c : activeCanvases(world))
+        if (!insideAnotherCanvas(c->object())) collect(c->object(), out);
+    return out;
+}
+
+bool isInside(const GameObject& object, const GameObject& ancestor) {
+    for (const GameObject* p = object.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+bool isVisibleWidget(const GameObject& object) {
+    if (!live(object)) return false;
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o->get<Canvas>()) return true;
+    return false;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,143 @@
+#include "game/core/settings.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+namespace {
+
+using Json = nlohmann::json;
+
+class Reader {
+public:
+    Reader(const Json& doc, std::string source, std::vector<std::string>& messages)
+        : doc_(doc), source_(std::move(source)), messages_(messages) {}
+
+    void text(const char* key, std::string& out) {
+        if (const Json* v = find(key)) {
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                wrong(key, "text");
+        }
+    }
+    void flag(const char* key, bool& out) {
+        if (const Json* v = find(key)) {
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                wrong(key, "true or false");
+        }
+    }
+    void number(const char* key, double& out, double lo, double hi) {
+        if (const Json* v = find(key)) {
+            if (v->is_number() && v->get<double>() >= lo && v->get<double>() <= hi)
+                out = v->get<double>();
+            else
+                wrong(key, "a number from " + trimmed(lo) + " to " + trimmed(hi));
+        }
+    }
+    void oneOf(const char* key, std::string& out, const std::set<std::string>& allowed) {
+        if (const Json* v = find(key)) {
+            if (v->is_string() && allowed.count(v->get<std::string>())) {
+                out = v->get<std::string>();
+            } else {
+                std::string list;
+                for (const auto& a : allowed)
+                    list += (list.empty() ? "\"" : ", \"") + a + "\"";
+                wrong(key, "one of " + list);
+            }
+        }
+    }
+    void frameCap(const char* key, int& out) {
+        if (const Json* v = find(key)) {
+            if (v->is_number_integer() && (v->get<int>() == 30 || v->get<int>() == 60))
+                out = v->get<int>();
+            else
+                wrong(key, "30 or 60");
+        }
+    }
+    void say(const std::string& key, const std::string& what) {
+        messages_.push_back(source_ + ": \"" + key + "\" " + what);
+    }
+    const std::set<std::string>& seen() const { return seen_; }
+
+private:
+    const Json* find(const char* key) {
+        seen_.insert(key);
+        auto it = doc_.find(key);
+        return it == doc_.end() ? nullptr : &*it;
+    }
+    void wrong(const char* key, const std::string& expected) {
+        say(key, "must be " + expected + "; using the default");
+    }
+    static std::string trimmed(double v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+
+    const Json& doc_;
+    std::string source_;
+    std::vector<std::string>& messages_;
+    std::set<std::string> seen_;
+};
+
+}  // namespace
+
+bool acceptableStoreUrl(const std::string& url) {
+    auto starts = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
+    // Nothing after the scheme, or white space inside, is no address to hand to the browser.
+    if (url.find_first_of(" \t\r\n") != std::string::npos) return false;
+    return (starts("https://") && url.size() > 8) || (starts("market://") && url.size() > 9);
+}
+
+LoadedSettings parseSettings(const std::string& text, const std::string& source) {
+    LoadedSettings out;
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        out.messages.push_back(source + ": not a JSON object of settings; using every default");
+        return out;
+    }
+    Settings& s = out.settings;
+    Reader r(doc, source, out.messages);
+    std::string url = s.storePageUrl;
+    r.text("storePageUrl", url);
+    if (acceptableStoreUrl(url))
+        s.storePageUrl = url;
+    else
+        r.say("storePageUrl", "must be an https:// (or market://) address; using the default");
+    r.text("rewardedPlacementId", s.rewardedPlacementId);
+    r.text("interstitialPlacementId", s.interstitialPlacementId);
+    r.text("rewardedAdUnitId", s.rewardedAdUnitId);
+    r.text("interstitialAdUnitId", s.interstitialAdUnitId);
+    r.oneOf("network", s.network, {"auto", "online", "offline"});
+    r.frameCap("frameCap", s.frameCap);
+    r.number("volume", s.volume, 0.0, 1.0);
+    r.flag("muted", s.muted);
+    r.flag("vibration", s.vibration);
+    r.flag("leftHandedSticks", s.leftHandedSticks);
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (!r.seen().count(it.key())) r.say(it.key(), "is not a setting; ignored");
+    return out;
+}
+
+LoadedSettings loadSettings(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        LoadedSettings out;
+        out.messages.push_back(path.string() + ": cannot be read; using every default");
+        return out;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseSettings(text.str(), path.string());
+}
+
+}  // namespace game

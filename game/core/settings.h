@@ -1,0 +1,40 @@
+// The player's settings file: store page, ad identifiers, network, frame cap, sound, controls.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct Settings {
+    std::string storePageUrl = "https://play.google.com/store/apps/details?id=com.dustfront.game";
+    // Ad network A's placements and ad network B's ad units.
+    std::string rewardedPlacementId = "rewardedVideo";
+    std::string interstitialPlacementId = "video";
+    std::string rewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
+    std::string interstitialAdUnitId = "ca-app-pub-3940256099942544/1033173712";
+    std::string network = "auto";  // "auto", "online" or "offline"
+    int frameCap = 60;             // 30 or 60
+    double volume = 1.0;           // 0..1
+    bool muted = false;
+    bool vibration = true;
+    bool leftHandedSticks = false;
+};
+
+struct LoadedSettings {
+    Settings settings;
+    // One line per problem, each naming the file and the field; the defaults stand in for them.
+    std::vector<std::string> messages;
+};
+
+// No file: the defaults, and nothing is written. A field that is missing takes its default; a
+// field of the wrong type or out of range gets a message and its default; a file that is not a
+// JSON object gets a message and every default. The file itself is never rewritten.
+LoadedSettings loadSettings(const std::filesystem::path& path);
+LoadedSettings parseSettings(const std::string& text, const std::string& source);
+
+// Only secure addresses, or the phone store's own scheme, may be opened for the rating button.
+bool acceptableStoreUrl(const std::string& url);
+
+}  // namespace game

@@ -1,0 +1,90 @@
+// The settings file: defaults, missing keys, wrong types, broken files, the store address.
+#include <fstream>
+
+#include "game/core/settings.h"
+#include "harness.h"
+
+namespace {
+
+using game::parseSettings;
+using game::Settings;
+
+TEST(Settings, NoFileGivesDefaultsAndWritesNothing) {
+    dftest::TempDir dir;
+    auto loaded = game::loadSettings(dir / "settings.json");
+    EXPECT_TRUE(loaded.messages.empty());
+    EXPECT_EQ(loaded.settings.frameCap, 60);
+    EXPECT_EQ(loaded.settings.network, "auto");
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
+}
+
+TEST(Settings, GivenFieldsApplyAndMissingOnesKeepDefaults) {
+    auto loaded =
+        parseSettings(R"({"network":"offline","frameCap":30,"volume":0.25,"leftHandedSticks":true,
+                                    "rewardedAdUnitId":"unit-1"})",
+                      "s.json");
+    EXPECT_TRUE(loaded.messages.empty());
+    const Settings& s = loaded.settings;
+    EXPECT_EQ(s.network, "offline");
+    EXPECT_EQ(s.frameCap, 30);
+    EXPECT_DOUBLE_EQ(s.volume, 0.25);
+    EXPECT_TRUE(s.leftHandedSticks);
+    EXPECT_EQ(s.rewardedAdUnitId, "unit-1");
+    EXPECT_EQ(s.interstitialAdUnitId, Settings{}.interstitialAdUnitId);
+    EXPECT_EQ(s.storePageUrl, Settings{}.storePageUrl);
+}
+
+TEST(Settings, EachBadFieldIsNamedAndTakesItsDefault) {
+    struct Case {
+        const char* json;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"frameCap":45})", "\"frameCap\""},
+        {R"({"frameCap":"60"})", "\"frameCap\""},
+        {R"({"volume":2})", "\"volume\""},
+        {R"({"network":"sometimes"})", "\"network\""},
+        {R"({"vibration":1})", "\"vibration\""},
+        {R"({"rewardedPlacementId":7})", "\"rewardedPlacementId\""},
+        {R"({"storePageUrl":"http://example.com/app"})", "\"storePageUrl\""},
+        {R"j({"storePageUrl":"javascript:alert(1)"})j", "\"storePageUrl\""},
+        {R"({"storePageUrl":"https://"})", "\"storePageUrl\""},
+        {R"({"framecap":30})", "\"framecap\""},
+    };
+    for (const Case& c : cases) {
+        auto loaded = parseSettings(c.json, "s.json");
+        ASSERT_EQ(loaded.messages.size(), 1u) << c.json;
+        EXPECT_NE(loaded.messages[0].find(c.field), std::string::npos) << loaded.messages[0];
+        EXPECT_NE(loaded.messages[0].find("s.json"), std::string::npos) << loaded.messages[0];
+        const Settings& s = loaded.settings;
+        const Settings d;
+        EXPECT_EQ(s.frameCap, d.frameCap);
+        EXPECT_EQ(s.volume, d.volume);
+        EXPECT_EQ(s.network, d.network);
+        EXPECT_EQ(s.storePageUrl, d.storePageUrl);
+    }
+}
+
+TEST(Settings, BrokenFileUsesEveryDefaultAndIsLeftAlone) {
+    dftest::TempDir dir;
+    const char* broken = "{\"frameCap\": 30,";
+    { std::ofstream(dir / "settings.json") << broken; }
+    auto loaded = game::loadSettings(dir / "settings.json");
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find("settings.json"), std::string::npos);
+    EXPECT_EQ(loaded.settings.frameCap, 60);
+    std::ifstream in(dir / "settings.json");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, broken);
+    EXPECT_EQ(parseSettings("[1,2]", "x").messages.size(), 1u) << "an array is no settings object";
+}
+
+TEST(Settings, StoreAddressesAcceptedOnlyWhenSafeToOpen) {
+    EXPECT_TRUE(game::acceptableStoreUrl("https://play.google.com/store/apps/details?id=x"));
+    EXPECT_TRUE(game::acceptableStoreUrl("market://details?id=x"));
+    EXPECT_FALSE(game::acceptableStoreUrl("file:///etc/passwd"));
+    EXPECT_FALSE(game::acceptableStoreUrl("https://a b"));
+    EXPECT_FALSE(game::acceptableStoreUrl(""));
+}
+
+}  // namespace
