@@ -59,6 +59,11 @@ constexpr int kPositionIterations = 3;
 
 // Long enough for every bot to have turned and every shot to have restarted a few times.
 constexpr int kWarmUpSteps = 300;
+// A fixed count, so that each run builds and warms its scene once and both variants time the
+// very same steps (their counters then agree exactly).
+constexpr int kTimedSteps = 300;
+// Other work on the machine only ever adds time, so the fastest of a few runs is the figure.
+constexpr int kRuns = 3;
 constexpr std::uint64_t kLayoutSeed = 20250305;
 constexpr std::uint64_t kRunSeed = 7;
 
@@ -124,6 +129,14 @@ struct Tally {
     std::uint64_t seen = 0;     // bots in sight before the first wall
     std::uint64_t blocked = 0;  // way casts that met a wall
 };
+
+double fastest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+void timedRuns(benchmark::internal::Benchmark* b) {
+    b->Iterations(kTimedSteps)->Repetitions(kRuns)->ComputeStatistics("min", fastest);
+}
 
 void reportTally(benchmark::State& state, const Tally& tally) {
     auto perStep = [](std::uint64_t n) {
@@ -270,7 +283,12 @@ void BM_OurLayer(benchmark::State& state) {
         b.world.frame(engine::World::kFixedStep);
     reportTally(state, tally);
 }
-BENCHMARK(BM_OurLayer)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurLayer)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(timedRuns);
 
 // ---- Raw Box2D ---------------------------------------------------------------------------------
 
@@ -501,60 +519,84 @@ void BM_RawBox2D(benchmark::State& state) {
         scene.step();
     reportTally(state, tally);
 }
-BENCHMARK(BM_RawBox2D)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBox2D)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(timedRuns);
 
 // ---- Summary -----------------------------------------------------------------------------------
 
-// Prints the usual table, then ours against raw per bot count and how each grows with the crowd.
-// CPU time, so that other work on a shared machine disturbs the ratio less.
+// Shows the fastest and the median run of each benchmark, then ours against raw per bot count
+// and how each grows with the crowd. CPU time, so that a busy machine disturbs the ratio less.
 class SummaryReporter final : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            // With repetitions the mean comes after the single runs and replaces them.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-            const int bots = std::stoi(run.run_name.args);
-            if (run.run_name.function_name == "BM_OurLayer")
-                times_[bots].first = run.GetAdjustedCPUTime();
-            if (run.run_name.function_name == "BM_RawBox2D")
-                times_[bots].second = run.GetAdjustedCPUTime();
+            if (run.error_occurred) {
+                shown.push_back(run);
+                continue;
+            }
+            if (run.run_type != Run::RT_Aggregate) continue;
+            const bool fastestRun = run.aggregate_name == "min";
+            if (!fastestRun && run.aggregate_name != "median") continue;
+            shown.push_back(run);
+            Figures& f = figures_[std::stoi(run.run_name.args)];
+            const bool ours = run.run_name.function_name == "BM_OurLayer";
+            (fastestRun ? (ours ? f.oursFastest : f.rawFastest)
+                        : (ours ? f.oursMedian : f.rawMedian)) = run.GetAdjustedCPUTime();
         }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
     void printSummary() const {
-        if (times_.empty()) return;
+        if (figures_.empty()) return;
         std::FILE* out = stdout;
-        std::fprintf(out,
-                     "\nCPU time per step (us), ours against raw Box2D (goal: ratio <= 1.20)\n");
-        std::fprintf(out, "%8s %12s %12s %8s\n", "bots", "ours", "raw", "ratio");
-        for (const auto& [bots, t] : times_) {
-            if (t.first <= 0.0 || t.second <= 0.0) continue;
-            std::fprintf(out, "%8d %12.2f %12.2f %8.3f\n", bots, t.first, t.second,
-                         t.first / t.second);
+        std::fprintf(out, "\nCPU time per step in us, fastest of %d runs (goal: ratio <= 1.20)\n",
+                     kRuns);
+        std::fprintf(out, "%8s %12s %12s %8s %16s\n", "bots", "ours", "raw", "ratio",
+                     "median ratio");
+        for (const auto& [bots, f] : figures_) {
+            if (f.oursFastest <= 0.0 || f.rawFastest <= 0.0) continue;
+            std::fprintf(out, "%8d %12.2f %12.2f %8.3f", bots, f.oursFastest, f.rawFastest,
+                         f.oursFastest / f.rawFastest);
+            if (f.oursMedian > 0.0 && f.rawMedian > 0.0)
+                std::fprintf(out, " %16.3f", f.oursMedian / f.rawMedian);
+            std::fprintf(out, "\n");
         }
-        auto small = times_.find(10), large = times_.find(1000);
-        if (small == times_.end() || large == times_.end()) return;
-        const auto& s = small->second;
-        const auto& l = large->second;
-        if (s.first > 0.0 && l.first > 0.0)
-            std::fprintf(out, "growth from 10 to 1000 bots: ours x%.1f", l.first / s.first);
-        if (s.second > 0.0 && l.second > 0.0) std::fprintf(out, ", raw x%.1f", l.second / s.second);
-        std::fprintf(out, "\n");
+        auto small = figures_.find(10), large = figures_.find(1000);
+        if (small == figures_.end() || large == figures_.end()) return;
+        const Figures& s = small->second;
+        const Figures& l = large->second;
+        if (s.oursFastest > 0.0 && s.rawFastest > 0.0)
+            std::fprintf(out, "growth from 10 to 1000 bots: ours x%.1f, raw x%.1f\n",
+                         l.oursFastest / s.oursFastest, l.rawFastest / s.rawFastest);
     }
 
 private:
-    std::map<int, std::pair<double, double>> times_;  // bots -> (ours, raw)
+    struct Figures {
+        double oursFastest = 0.0, rawFastest = 0.0;
+        double oursMedian = 0.0, rawMedian = 0.0;
+    };
+    std::map<int, Figures> figures_;  // by bot count
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The runs of all benchmarks take turns in random order, so that a burst of other work on the
+    // machine cannot fall on every run of one variant. Given first, a command line can undo it.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave.data());
+    args.push_back(nullptr);
+    int count = argc + 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();

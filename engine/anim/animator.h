@@ -53,11 +53,22 @@ public:
     // Called by the animation system with the frame's scaled step.
     void advance(double scaledDt);
 
+    // Whether a trigger is waiting for a transition to use it.
+    bool triggerSet(std::string_view trigger) const;
+
 private:
     void enter(const State& state);
     void showFrame();
+    // Follows a controller swapped after awake: its states replace the old ones.
+    bool syncController();
+    bool takeTransition();
+    bool playedOut() const;
 
+    // The controller state_ points into, kept alive while it does.
+    std::shared_ptr<const Controller> playing_;
     const State* state_ = nullptr;
+    std::string stateName_;
+    const std::string noState_;
     int frame_ = 0;
     double time_ = 0.0;
     std::vector<std::string> triggers_;

@@ -144,7 +144,8 @@ Instant SimulatedClock::monotonicNow() const {
 }
 
 void SimulatedClock::advance(double realDt) {
-    elapsed_ += realDt;
+    elapsedSum_.add(realDt);
+    elapsed_ = elapsedSum_.value();
 }
 
 void SimulatedClock::setLocal(const LocalDateTime& now) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/core/precise_sum.h"
+
 namespace engine {
 
 // A local calendar date and time, as the player's device shows it (no time zone attached).
@@ -73,6 +75,7 @@ private:
 
     std::int64_t wallBaseUs_ = 0;  // wall reading at elapsed 0
     double elapsed_ = 0.0;         // simulated real seconds since construction
+    PreciseSum elapsedSum_;
 };
 
 // The device's clocks: std::chrono's system clock shown in local time, and its steady clock.

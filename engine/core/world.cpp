@@ -19,11 +19,20 @@ World::~World() {
     // Observers may already be gone; behaviours may look at each other while ending, so all of
     // them end before any member of the world goes.
     observers_.clear();
+    sceneLoading_ = true;
     unloadAll();
 }
 
 void World::log(const std::string& line) const {
     services_.platform.log(line);
+    for (WorldObserver* o : observers_)
+        o->onLog(line);
+}
+
+void World::playSound(GameObject& object, int index, const std::string& clip, float volume) {
+    services_.platform.playSound(clip, volume);
+    for (WorldObserver* o : observers_)
+        o->onSound(object, index);
 }
 
 void World::setTimeScale(double scale) {
@@ -41,13 +50,13 @@ void World::frame(double realDt) {
     inFrame_ = true;
     ++frameCount_;
     realDt_ = realDt;
-    realTime_ += realDt;
+    realTimeSum_.add(realDt);
+    realTime_ = realTimeSum_.value();
     services_.clock.advance(realDt);
     flushAwakes();
 
     // 1. Input.
-    for (auto& s : systems_)
-        s->input(*this);
+    eachSystem([&](System& sys) { sys.input(*this); });
     for (std::size_t i = 0; i < posted_.size(); ++i) {
         auto op = std::move(posted_[i]);
         op();
@@ -56,7 +65,8 @@ void World::frame(double realDt) {
     flushAwakes();
     // A pause pressed in this frame's input already freezes this frame.
     scaledDt_ = realDt * timeScale_;
-    gameTime_ += scaledDt_;
+    gameTimeSum_.add(scaledDt_);
+    gameTime_ = gameTimeSum_.value();
 
     // 2. Starts.
     runStarts();
@@ -84,8 +94,7 @@ void World::frame(double realDt) {
     flushAwakes();
 
     // 6. Animation.
-    for (auto& s : systems_)
-        s->animate(*this, scaledDt_);
+    eachSystem([&](System& sys) { sys.animate(*this, scaledDt_); });
 
     // 7. Late ticks.
     forEachLive(Behaviour::kLateTick, [](Behaviour& b) { b.lateTick(); });
@@ -103,8 +112,7 @@ void World::frame(double realDt) {
     }
 
     // 10. Render.
-    for (auto& s : systems_)
-        s->render(*this);
+    eachSystem([&](System& sys) { sys.render(*this); });
 
     services_.store.maintain(realTime_);
     inFrame_ = false;
@@ -156,8 +164,7 @@ void World::physicsStep() {
     inPhysicsStep_ = true;
     forEachLive(Behaviour::kPhysicsTick, [](Behaviour& b) { b.physicsTick(); });
     flushAwakes();
-    for (auto& s : systems_)
-        s->fixedStep(*this, kFixedStep);
+    eachSystem([&](System& sys) { sys.fixedStep(*this, kFixedStep); });
     flushAwakes();
     inPhysicsStep_ = false;
 }
@@ -210,8 +217,9 @@ GameObject& World::instantiate(const Template& tmpl, Vec2 position, GameObject* 
     if (tmpl.build) tmpl.build(root);
     root.setLocalRotation(0.0f);
     root.setPosition(position);
-    for (WorldObserver* o : observers_)
-        o->onCreated(root);
+    if (!sceneLoading_)
+        for (WorldObserver* o : observers_)
+            o->onCreated(root);
     leaveBatch();
     return root;
 }
@@ -255,12 +263,12 @@ void World::onMarkedRemoved(GameObject& object) {
     if (object.activeInHierarchy_) {
         for (auto& b : object.behaviours_)
             if (b->awoken_) b->onDisable();
-        for (auto& s : systems_)
-            s->objectDeactivated(object);
+        eachSystem([&](System& sys) { sys.objectDeactivated(object); });
     }
     // A scene change removes everything; observers hear of the new scene instead.
-    if (!unloading_)
-        for (WorldObserver* o : observers_) o->onRemoved(object);
+    if (!sceneLoading_)
+        for (WorldObserver* o : observers_)
+            o->onRemoved(object);
 }
 
 void World::onActiveChanged(GameObject& object, bool activeInHierarchy) {
@@ -272,12 +280,11 @@ void World::onActiveChanged(GameObject& object, bool activeInHierarchy) {
         else
             b->onDisable();
     }
-    if (!activeInHierarchy)
-        for (auto& s : systems_)
-            s->objectDeactivated(object);
+    if (!activeInHierarchy) eachSystem([&](System& sys) { sys.objectDeactivated(object); });
 }
 
 void World::onOwnFlagChanged(GameObject& object) {
+    if (sceneLoading_) return;
     for (WorldObserver* o : observers_)
         o->onActiveChanged(object, object.activeSelf_);
 }
@@ -312,15 +319,12 @@ void World::freeRemoved() {
 }
 
 void World::unloadAll() {
-    unloading_ = true;
-    for (auto& s : systems_)
-        s->sceneUnloading(*this);
+    eachSystem([&](System& sys) { sys.sceneUnloading(*this); });
     for (GameObject* o : creationOrder_)
         if (!o->parent_) o->remove();
     freeRemoved();
     pendingAwake_.clear();
     posted_.clear();
-    unloading_ = false;
 }
 
 void World::indexInsert(Index& index, const std::string& key, GameObject* object) {
@@ -440,6 +444,7 @@ bool World::loadScene(int number) {
             std::to_string(scene_));
         return false;
     }
+    sceneLoading_ = true;
     unloadAll();
     scene_ = number;
     pendingScene_ = -1;
@@ -448,6 +453,7 @@ bool World::loadScene(int number) {
     enterBatch();
     builder(*this);
     leaveBatch();
+    sceneLoading_ = false;
     for (WorldObserver* o : observers_)
         o->onSceneLoaded(number);
     return true;

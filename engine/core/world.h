@@ -15,6 +15,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/precise_sum.h"
 #include "engine/core/random.h"
 #include "engine/core/system.h"
 #include "engine/core/template.h"
@@ -185,6 +186,13 @@ private:
 
     template <class Hook>
     void forEachLive(std::uint32_t hook, Hook&& call);
+    // By index: a system may be added while the list is walked (the first Animator of a scene
+    // adds the animation system from inside a physics contact).
+    template <class F>
+    void eachSystem(F&& f) {
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            f(*systems_[i]);
+    }
     void runStarts();
     void physicsStep();
     void runRoutines();
@@ -236,10 +244,14 @@ private:
     double realDt_ = 0.0;
     double gameTime_ = 0.0;
     double realTime_ = 0.0;
+    PreciseSum gameTimeSum_;
+    PreciseSum realTimeSum_;
     double physicsAccumulator_ = 0.0;
     int maxPhysicsSteps_ = 0;
     bool inFrame_ = false;
-    bool unloading_ = false;
+    // While a scene is torn down and built, observers hear only of the load itself: the new
+    // scene's starting state is its content, not a change.
+    bool sceneLoading_ = false;
     bool inPhysicsStep_ = false;
     std::uint64_t frameCount_ = 0;
     std::uint64_t routinePass_ = 0;

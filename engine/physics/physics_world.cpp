@@ -27,6 +27,19 @@ bool filtersMeet(const b2Fixture* a, const b2Fixture* b) {
     return (fa.maskBits & fb.categoryBits) != 0 && (fb.maskBits & fa.categoryBits) != 0;
 }
 
+// Collects every fixture whose box overlaps the query's.
+class FixtureList final : public b2QueryCallback {
+public:
+    explicit FixtureList(std::vector<b2Fixture*>& found) : found_(found) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        found_.push_back(fixture);
+        return true;
+    }
+
+private:
+    std::vector<b2Fixture*>& found_;
+};
+
 }  // namespace
 
 // Box2D calls back while the world is locked, so contacts are only noted here and handed to the
@@ -90,23 +103,29 @@ void PhysicsWorld::noteBegin(Collider& a, Collider& b) {
 
 void PhysicsWorld::fixedStep(World& world, double dt) {
     syncIn();
-    before_.resize(bodies_.size());
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        const b2Vec2& p = bodies_[i]->body_->GetPosition();
-        before_[i] = {p.x, p.y};
+    // Nothing can turn a body static or switch it off while Box2D steps, so the bodies picked
+    // here are the ones to read back afterwards; the walls of a level are skipped from here on.
+    moving_.clear();
+    for (Body* b : bodies_) {
+        const b2Body* body = b->body_;
+        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
+        const b2Vec2& p = body->GetPosition();
+        moving_.push_back({b, {p.x, p.y}});
     }
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
     syncOut();
     sweepFastBodies();
 
     // Delivery may remove, hide or create objects; whatever it changes applies from here on.
-    std::vector<std::pair<ObjectHandle, ObjectHandle>> contacts;
-    contacts.swap(begun_);
-    for (auto& [a, b] : contacts) {
+    // Both lists keep their room from step to step.
+    delivering_.clear();
+    delivering_.swap(begun_);
+    for (auto& [a, b] : delivering_) {
         GameObject* oa = a.get();
         GameObject* ob = b.get();
         if (oa && ob) world.deliverTrigger(*oa, *ob);
     }
+    delivering_.clear();
 }
 
 // Positions or rotations set by behaviours since the last step move the bodies.
@@ -123,9 +142,9 @@ void PhysicsWorld::syncIn() {
 }
 
 void PhysicsWorld::syncOut() {
-    for (Body* b : bodies_) {
-        b2Body* body = b->body_;
-        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
+    for (const Moving& m : moving_) {
+        Body* b = m.body;
+        const b2Body* body = b->body_;
         GameObject& o = b->object();
         o.setPosition(fromB2(body->GetPosition()));
         if (!b->fixedRotation_) o.setRotation(toDegrees(body->GetAngle()));
@@ -137,11 +156,10 @@ void PhysicsWorld::syncOut() {
 // covers more than its own size in one step could jump a thin trigger. Such bodies have their
 // step's path swept against every trigger they could have crossed without ending inside it.
 void PhysicsWorld::sweepFastBodies() {
-    for (std::size_t i = 0; i < bodies_.size() && i < before_.size(); ++i) {
-        Body* b = bodies_[i];
+    for (const Moving& m : moving_) {
+        const Body* b = m.body;
         b2Body* body = b->body_;
-        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
-        b2Vec2 start(before_[i].x, before_[i].y);
+        b2Vec2 start(m.before.x, m.before.y);
         b2Vec2 travel = body->GetPosition() - start;
         float minExtent = toMeters(b->minExtent_);
         if (travel.LengthSquared() <= minExtent * minExtent) continue;
@@ -156,18 +174,13 @@ void PhysicsWorld::sweepFastBodies() {
             b2AABB swept;
             swept.Combine(a0, a1);
 
-            struct Query final : b2QueryCallback {
-                std::vector<b2Fixture*> found;
-                bool ReportFixture(b2Fixture* fixture) override {
-                    found.push_back(fixture);
-                    return true;
-                }
-            } query;
+            found_.clear();
+            FixtureList query(found_);
             world_->QueryAABB(&query, swept);
 
             b2DistanceProxy moving;
             moving.Set(shape, 0);
-            for (b2Fixture* g : query.found) {
+            for (b2Fixture* g : found_) {
                 b2Body* other = g->GetBody();
                 if (other == body || !(f->IsSensor() || g->IsSensor()) || !filtersMeet(f, g))
                     continue;
@@ -210,18 +223,13 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
     box.ComputeAABB(&a1, to, 0);
     swept.Combine(a0, a1);
 
-    struct Query final : b2QueryCallback {
-        std::vector<b2Fixture*> found;
-        bool ReportFixture(b2Fixture* fixture) override {
-            found.push_back(fixture);
-            return true;
-        }
-    } query;
+    found_.clear();
+    FixtureList query(found_);
     world_->QueryAABB(&query, swept);
 
     b2DistanceProxy cast;
     cast.Set(&box, 0);
-    for (b2Fixture* g : query.found) {
+    for (b2Fixture* g : found_) {
         if (!(g->GetFilterData().categoryBits & layerMask)) continue;
         Collider* c = colliderOf(g);
         GameObject* object = &c->body().object();

@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/system.h"
 
+class b2Fixture;
 class b2World;
 
 namespace engine::physics {
@@ -76,8 +77,17 @@ private:
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactCollector> collector_;
     std::vector<Body*> bodies_;
-    std::vector<Vec2> before_;  // body positions in metres before the step, by slot
+    // The bodies that move in the current step, with their positions in metres before it.
+    struct Moving {
+        Body* body;
+        Vec2 before;
+    };
+    std::vector<Moving> moving_;
     std::vector<std::pair<ObjectHandle, ObjectHandle>> begun_;
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> delivering_;
+    // Broad-phase candidates of a cast or sweep, kept between calls so that casting allocates
+    // nothing once it has warmed up; the physics runs on one thread.
+    mutable std::vector<b2Fixture*> found_;
     std::array<std::uint16_t, kMaxLayers> meets_;
     std::vector<std::string> layerNames_;
     World* owner_ = nullptr;

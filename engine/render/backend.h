@@ -21,8 +21,10 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
     virtual void begin(Color clear) = 0;
-    // `rect` is the unrotated rectangle; it turns by `degrees` (counter-clockwise) about its centre.
-    virtual void sprite(const std::string& name, const PixelRect& rect, float degrees, Color tint, bool flipX) = 0;
+    // `rect` is the unrotated rectangle; it turns by `degrees` (counter-clockwise) about its
+    // centre.
+    virtual void sprite(const std::string& name, const PixelRect& rect, float degrees, Color tint,
+                        bool flipX) = 0;
     virtual void fill(const PixelRect& rect, Color color) = 0;
     virtual void text(const std::string& utf8, const PixelRect& rect, float pixelSize, Color color,
                       TextAlign align) = 0;

@@ -21,6 +21,8 @@ public:
     // Frame step 1: lays the canvases out for the platform's screen, then handles its events.
     void input(World& world) override;
     void sceneUnloading(World& world) override;
+    // A stick that is hidden lets go, so that nothing keeps firing from a panel that closed.
+    void objectDeactivated(GameObject& object) override;
 
     // The same handling for events that do not come from the platform (tests, scripts).
     void handle(World& world, const input::Event& event);
@@ -32,12 +34,18 @@ public:
 
     // Whether a visible modal panel lies over the object.
     bool covered(const GameObject& object) const;
+    // The topmost visible modal panel over the object, or nullptr.
+    const GameObject* coveringPanel(const GameObject& object) const;
+    // The visible field that typed text goes to, or nullptr; while there is one the platform
+    // should take text input (the on-screen keyboard on a phone).
+    TextField* focusedField() const;
     // Lets go of every stick, as a finger leaving the screen would.
     void releaseSticks();
 
     // Desktop and gamepad mapping, set by the scene: a key works the pointer-down or the tap of
     // the widget with that object name; the move keys and left pad stick drive Role::Move, the
-    // mouse and right pad stick Role::Aim.
+    // mouse and right pad stick Role::Aim. Keys go by SDL name; single letters in either case.
+    // A pad event without a button carries both sticks' current positions.
     void bindKeyToPointerDown(const std::string& key, const std::string& objectName);
     void bindKeyToClick(const std::string& key, const std::string& objectName);
     void bindPadButtonToPointerDown(const std::string& button, const std::string& objectName);
@@ -52,14 +60,32 @@ public:
 
 private:
     struct Touch {
-        ObjectHandle pressed;  // the widget the finger came down on
-        ObjectHandle stick;    // or the stick it owns
+        ObjectHandle pressed;   // the widget the finger came down on
+        ObjectHandle stick;     // or the stick it owns
+        bool mouseAim = false;  // the mouse held over no widget, aiming from the soldier
+        Vec2 pixel;             // where the pointer is now, window pixels
     };
+
+    void onPointer(World& world, const input::PointerEvent& e);
+    void onKey(World& world, const input::KeyEvent& e);
+    void onText(World& world, const input::TextEvent& e);
+    void onApp(World& world, input::AppEvent e);
+    void onPad(World& world, const input::GamepadEvent& e);
+    // Keyboard, pad and mouse aim feed the sticks no finger holds.
+    void applyDrives(World& world);
+    void releaseCoveredSticks(World& world);
+    GameObject* hit(World& world, Vec2 pixel) const;
+    Stick* ownedStick(const Touch& touch, int id) const;
+    void aimWithMouse(World& world, Stick& stick, Vec2 pixel) const;
+    void fireBound(World& world, const std::string& objectName, bool pointerDown);
+    void unfocusFieldsExcept(World& world, const TextField* keep);
 
     World* world_ = nullptr;
     std::map<int, Touch> touches_;
     std::map<std::string, std::string> keyDown_, keyClick_, padDown_, padClick_;
     std::map<std::string, bool> keysHeld_;
+    Vec2 padLeft_, padRight_;                      // after the dead zone
+    bool moveDriven_ = false, aimDriven_ = false;  // keys or pad set the sticks last time
     bool suspended_ = false;
     bool padActive_ = false;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/utf8.h"
 
 namespace engine::ui {
@@ -11,9 +13,27 @@ namespace engine::ui {
 // ---- Canvas ------------------------------------------------------------------------------------
 
 void Canvas::layout(int screenWidth, int screenHeight, int safeX, int safeY, int safeW, int safeH) {
+    apply(screenWidth, screenHeight, safeX, safeY, safeW, safeH);
+}
+
+const Canvas& Canvas::laidOut() const {
+    if (!laidOut_) {
+        const Platform& platform = world().platform();
+        int x = 0, y = 0, w = 0, h = 0;
+        platform.safeArea(x, y, w, h);
+        apply(platform.screenWidth(), platform.screenHeight(), x, y, w, h);
+    }
+    return *this;
+}
+
+void Canvas::apply(int screenWidth, int screenHeight, int safeX, int safeY, int safeW,
+                   int safeH) const {
+    laidOut_ = true;
     // A minimised window reports 0 x 0; one pixel keeps the logarithms finite.
-    const float w = static_cast<float>(std::max(screenWidth, 1));
-    const float h = static_cast<float>(std::max(screenHeight, 1));
+    screenWidth = std::max(screenWidth, 1);
+    screenHeight = std::max(screenHeight, 1);
+    const float w = static_cast<float>(screenWidth);
+    const float h = static_cast<float>(screenHeight);
     const float refW = referenceResolution.x > 0 ? referenceResolution.x : w;
     const float refH = referenceResolution.y > 0 ? referenceResolution.y : h;
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
@@ -33,15 +53,19 @@ void Canvas::layout(int screenWidth, int screenHeight, int safeX, int safeY, int
 }
 
 Vec2 Canvas::toCanvas(float pixelX, float pixelY) const {
-    return {pixelX / scale_, (screenHeight_ - pixelY) / scale_};
+    const Canvas& c = laidOut();
+    return {pixelX / c.scale_, (c.screenHeight_ - pixelY) / c.scale_};
 }
 
 Vec2 Canvas::toPixel(Vec2 canvasPoint) const {
-    return {canvasPoint.x * scale_, screenHeight_ - canvasPoint.y * scale_};
+    const Canvas& c = laidOut();
+    return {canvasPoint.x * c.scale_, c.screenHeight_ - canvasPoint.y * c.scale_};
 }
 
 render::PixelRect Canvas::toPixels(const Rect& r) const {
-    return {r.x * scale_, screenHeight_ - (r.y + r.h) * scale_, r.w * scale_, r.h * scale_};
+    const Canvas& c = laidOut();
+    const float s = c.scale_;
+    return {r.x * s, c.screenHeight_ - (r.y + r.h) * s, r.w * s, r.h * s};
 }
 
 // ---- UiRect ------------------------------------------------------------------------------------

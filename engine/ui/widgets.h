@@ -31,22 +31,29 @@ public:
     float matchWidthOrHeight = 0.5f;
 
     // Lays the canvas out for a screen (pixels) and its safe area (pixels, top-left origin).
+    // The UI system does so every input step; until the first time, the canvas takes the
+    // platform's screen, so a scene can size its widgets while it is being built.
     void layout(int screenWidth, int screenHeight, int safeX, int safeY, int safeW, int safeH);
-    float scale() const { return scale_; }
+    float scale() const { return laidOut().scale_; }
     // The whole screen, in canvas units.
-    Rect fullRect() const { return full_; }
+    Rect fullRect() const { return laidOut().full_; }
     // The part no notch covers: the rectangle children anchor to.
-    Rect safeRect() const { return safe_; }
+    Rect safeRect() const { return laidOut().safe_; }
     Vec2 toCanvas(float pixelX, float pixelY) const;
     render::PixelRect toPixels(const Rect& r) const;
     // A canvas point as a window pixel (top-left origin).
     Vec2 toPixel(Vec2 canvasPoint) const;
 
 private:
-    float scale_ = 1.0f;
-    float screenHeight_ = 1080.0f;
-    Rect full_{0, 0, 1920, 1080};
-    Rect safe_{0, 0, 1920, 1080};
+    const Canvas& laidOut() const;
+    void apply(int screenWidth, int screenHeight, int safeX, int safeY, int safeW, int safeH) const;
+
+    // Mutable for the first, lazy layout only.
+    mutable bool laidOut_ = false;
+    mutable float scale_ = 1.0f;
+    mutable float screenHeight_ = 1080.0f;
+    mutable Rect full_{0, 0, 1920, 1080};
+    mutable Rect safe_{0, 0, 1920, 1080};
 };
 
 // Place and size relative to the parent's rectangle (the canvas's safe area for top widgets):

@@ -1,12 +1,13 @@
 #include "game/scenes/scenes.h"
 
 #include "engine/core/world.h"
+#include "game/scenes/demo_scene.h"
 
 namespace game {
 
 void registerScenes(engine::World& world) {
-    // The menu and the levels arrive with their own content; until then scene 0 is empty.
-    world.registerScene(kMenuScene, [](engine::World&) {});
+    // Until the menu exists, scene 0 is a small demo of the controls.
+    world.registerScene(kMenuScene, buildDemoScene);
 }
 
 }  // namespace game

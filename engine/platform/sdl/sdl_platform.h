@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/platform.h"
 #include "engine/render/backend.h"
@@ -35,7 +36,7 @@ struct WindowConfig {
     float volume = 1.0f;  // 0..1
     bool muted = false;
     Reachability network = Reachability::Auto;
-    AssetPaths assets;
+    AssetPaths assets;  // left empty, open() uses findAssets()
 };
 
 // A platform with a real window. F11 toggles fullscreen.
@@ -49,14 +50,20 @@ public:
     // Shows the drawn frame, waits out the frame cap, and returns the real seconds since the
     // previous call (what the next frame should simulate).
     virtual double present() = 0;
+    // Saves the frame drawn so far; call it before present(), which hands the buffer back.
     virtual bool savePng(const std::filesystem::path& path, std::string& error) = 0;
+    // Typed text (TextEvent) arrives only while this is on; on a phone it also shows the
+    // on-screen keyboard, so turn it on while a text field has the focus and off after.
+    virtual void setTextInput(bool on) = 0;
+    // The lines given to log(), oldest first (the recent ones: at most a thousand are kept).
+    virtual const std::vector<std::string>& logLines() const = 0;
 };
 
 // Draws into memory with SDL's software renderer: screenshots without a display.
 class OffscreenRenderer {
 public:
-    static std::unique_ptr<OffscreenRenderer> create(int width, int height, const AssetPaths& assets,
-                                                     std::string& error);
+    static std::unique_ptr<OffscreenRenderer> create(int width, int height,
+                                                     const AssetPaths& assets, std::string& error);
     virtual ~OffscreenRenderer() = default;
     virtual render::Backend& backend() = 0;
     virtual bool savePng(const std::filesystem::path& path, std::string& error) = 0;

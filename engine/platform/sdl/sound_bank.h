@@ -1,0 +1,41 @@
+// Sound clips through SDL_mixer: the mixer opened once, each WAV loaded the first time it plays.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/platform/sdl/sdl_log.h"
+
+namespace engine::sdl {
+
+class SoundBank {
+public:
+    // Needs SDL's audio subsystem started; without a device it stays silent (and says so once).
+    SoundBank(std::filesystem::path soundsFolder, LogSink log);
+    ~SoundBank();
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
+
+    bool open() const { return open_; }
+    // Plays <folder>/<clip>.wav once at `volume` (0..1); a missing clip is logged once.
+    void play(const std::string& clip, float volume);
+
+private:
+    struct ChunkFree {
+        void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    };
+    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
+
+    Mix_Chunk* clip(const std::string& name);
+
+    std::filesystem::path folder_;
+    LogSink log_;
+    bool open_ = false;
+    std::unordered_map<std::string, ChunkPtr> clips_;  // null: missing, already logged
+};
+
+}  // namespace engine::sdl

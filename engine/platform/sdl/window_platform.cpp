@@ -1,0 +1,289 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/sdl/event_mapper.h"
+#include "engine/platform/sdl/libraries.h"
+#include "engine/platform/sdl/sdl_backend.h"
+#include "engine/platform/sdl/sdl_handles.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/sdl/sound_bank.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr const char* kNoDisplay = "no display found; --headless runs without one";
+constexpr double kLongestFrame = 0.25;  // a hitch must not become one giant simulation step
+constexpr std::size_t kKeptLogLines = 1000;
+constexpr Uint64 kReachabilityMs = 1000;
+
+// SDL falls back to its offscreen or dummy driver when there is no screen; a window there is
+// invisible, so only an explicit SDL_VIDEODRIVER may choose them.
+bool hasRealDisplay() {
+    if (SDL_GetNumVideoDisplays() < 1) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const bool headless = std::strcmp(driver, "offscreen") == 0 ||
+                          std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0;
+    if (!headless) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::strstr(asked, driver);
+}
+
+class SdlWindowPlatform final : public WindowPlatform {
+public:
+    explicit SdlWindowPlatform(const WindowConfig& config) : config_(config) {
+        if (config_.assets.art.empty()) config_.assets = findAssets();
+        config_.frameCap = config_.frameCap > 0 ? config_.frameCap : 60;
+    }
+
+    bool start(std::string& error);
+
+    void log(const std::string& line) override;
+    bool openUrl(const std::string& url) override;
+    void quit() override { quit_ = true; }
+    bool quitRequested() const override { return quit_; }
+    bool networkReachable() const override;
+    void playSound(const std::string& clip, float volume) override;
+    void pollEvents(std::vector<input::Event>& out) override;
+    int screenWidth() const override { return backend_->width(); }
+    int screenHeight() const override { return backend_->height(); }
+    // SDL 2.26 cannot ask for a notch or rounded corners, so the desktop gets the whole screen;
+    // the phone build is to read the inset from the Android activity's window insets, which
+    // are not passed down yet (docs/android.md).
+    void safeArea(int& x, int& y, int& w, int& h) const override {
+        x = 0, y = 0, w = screenWidth(), h = screenHeight();
+    }
+
+    render::Backend& backend() override { return *backend_; }
+    double present() override;
+    bool savePng(const std::filesystem::path& path, std::string& error) override;
+    void setTextInput(bool on) override;
+    const std::vector<std::string>& logLines() const override { return logLines_; }
+
+private:
+    void refreshSizes();
+    void toggleFullscreen();
+    void waitUntil(Uint64 counter) const;
+
+    WindowConfig config_;
+    // Declared in the order they start; they stop in reverse (textures before their renderer).
+    SubsystemGuard video_;
+    SubsystemGuard pads_;
+    SubsystemGuard audio_;
+    WindowPtr window_;
+    RendererPtr renderer_;
+    std::unique_ptr<SdlBackend> backend_;
+    std::unique_ptr<SoundBank> sounds_;
+    std::map<SDL_JoystickID, ControllerPtr> controllers_;
+    EventMapper mapper_;
+    std::vector<std::string> logLines_;
+    bool quit_ = false;
+    Uint64 lastPresent_ = 0;
+    mutable bool reachable_ = false;
+    mutable Uint64 reachableCheckedAt_ = 0;
+    mutable bool reachableChecked_ = false;
+};
+
+bool SdlWindowPlatform::start(std::string& error) {
+    // The game is played with two thumbs on a phone held sideways.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    if (!video_.start(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
+        log(std::string("SDL video: ") + SDL_GetError());
+        error = kNoDisplay;
+        return false;
+    }
+    if (!hasRealDisplay()) {
+        error = kNoDisplay;
+        return false;
+    }
+    if (!pads_.start(SDL_INIT_GAMECONTROLLER)) log(std::string("no gamepads: ") + SDL_GetError());
+    if (!audio_.start(SDL_INIT_AUDIO)) log(std::string("no sound: ") + SDL_GetError());
+
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config_.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_.reset(SDL_CreateWindow("Dustfront", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, config_.width), std::max(1, config_.height),
+                                   windowFlags));
+    if (!window_) {
+        error = std::string("the window would not open: ") + SDL_GetError();
+        return false;
+    }
+    const Uint32 vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+    if (!renderer_) {
+        // No GPU driver (a virtual machine, the dummy driver): slower, but the game runs.
+        log(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, vsync));
+    }
+    if (!renderer_) {
+        error = std::string("no renderer: ") + SDL_GetError();
+        return false;
+    }
+    backend_ = std::make_unique<SdlBackend>(renderer_.get(), config_.assets,
+                                            [this](const std::string& line) { log(line); });
+    if (audio_.started()) {
+        sounds_ = std::make_unique<SoundBank>(config_.assets.sounds,
+                                              [this](const std::string& line) { log(line); });
+    }
+    // SDL starts text input with the video; it stays off until a text field asks for it.
+    SDL_StopTextInput();
+    refreshSizes();
+    return true;
+}
+
+void SdlWindowPlatform::log(const std::string& line) {
+    SDL_Log("%s", line.c_str());
+    if (logLines_.size() >= kKeptLogLines)
+        logLines_.erase(logLines_.begin(), logLines_.begin() + kKeptLogLines / 2);
+    logLines_.push_back(line);
+}
+
+bool SdlWindowPlatform::openUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    log("could not open " + url + ": " + SDL_GetError());
+    return false;
+}
+
+bool SdlWindowPlatform::networkReachable() const {
+    switch (config_.network) {
+        case Reachability::Online:
+            return true;
+        case Reachability::Offline:
+            return false;
+        case Reachability::Auto:
+            break;
+    }
+    // Scanning interfaces every frame would be wasteful; once a second is fresh enough.
+    const Uint64 now = SDL_GetTicks64();
+    if (!reachableChecked_ || now - reachableCheckedAt_ >= kReachabilityMs) {
+        reachable_ = anyNetworkInterfaceUp();
+        reachableCheckedAt_ = now;
+        reachableChecked_ = true;
+    }
+    return reachable_;
+}
+
+void SdlWindowPlatform::playSound(const std::string& clip, float volume) {
+    if (config_.muted || !sounds_) return;
+    sounds_->play(clip, std::clamp(config_.volume, 0.0f, 1.0f) * std::clamp(volume, 0.0f, 1.0f));
+}
+
+void SdlWindowPlatform::pollEvents(std::vector<input::Event>& out) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11) {
+                    if (!event.key.repeat) toggleFullscreen();
+                    continue;
+                }
+                break;
+            case SDL_KEYUP:
+                if (event.key.keysym.sym == SDLK_F11) continue;
+                break;
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                    refreshSizes();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // A phone that dropped its graphics context dropped our textures with it.
+                backend_->clearCaches();
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+                    const SDL_JoystickID id =
+                        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                    controllers_[id] = ControllerPtr(pad);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                controllers_.erase(event.cdevice.which);
+                break;
+            default:
+                break;
+        }
+        if (auto mapped = mapper_.map(event)) out.push_back(std::move(*mapped));
+    }
+}
+
+void SdlWindowPlatform::refreshSizes() {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
+    mapper_.setSizes(ww, wh, pw, ph);
+}
+
+void SdlWindowPlatform::toggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindowPlatform::waitUntil(Uint64 counter) const {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    for (Uint64 now = SDL_GetPerformanceCounter(); now < counter;
+         now = SDL_GetPerformanceCounter()) {
+        // Sleep whole milliseconds while at least one is left, and wait out the rest with short
+        // naps: SDL_Delay may oversleep by a millisecond or more.
+        const Uint64 ms = (counter - now) * 1000 / frequency;
+        SDL_Delay(ms > 1 ? Uint32(ms - 1) : 0);
+    }
+}
+
+double SdlWindowPlatform::present() {
+    SDL_RenderPresent(renderer_.get());
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / Uint64(config_.frameCap);
+    if (lastPresent_ != 0) waitUntil(lastPresent_ + period);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds =
+        lastPresent_ == 0 ? 1.0 / config_.frameCap : double(now - lastPresent_) / double(frequency);
+    lastPresent_ = now;
+    return std::min(seconds, kLongestFrame);
+}
+
+bool SdlWindowPlatform::savePng(const std::filesystem::path& path, std::string& error) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface ||
+        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                             surface->pitch) != 0 ||
+        IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlWindowPlatform::setTextInput(bool on) {
+    if (on == bool(SDL_IsTextInputActive())) return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+}  // namespace
+
+std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowConfig& config,
+                                                     std::string& error) {
+    auto platform = std::make_unique<SdlWindowPlatform>(config);
+    if (!platform->start(error)) return nullptr;
+    return platform;
+}
+
+}  // namespace engine::sdl

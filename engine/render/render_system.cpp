@@ -1,0 +1,166 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/hierarchy.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::render {
+
+namespace {
+
+constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr const char* kStickBase = "ui/stick-base";
+constexpr const char* kStickKnob = "ui/stick-knob";
+
+const Camera* firstCamera(const World& world) {
+    for (GameObject* o : world.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (const auto* c = o->get<Camera>()) return c;
+    }
+    return nullptr;
+}
+
+struct View {
+    Vec2 centre;
+    float pixelsPerUnit;
+    float width, height;
+};
+
+std::optional<View> viewOf(const World& world, float width, float height) {
+    const Camera* camera = firstCamera(world);
+    if (!camera || camera->viewHeight <= 0 || height <= 0) return std::nullopt;
+    return View{camera->object().position(), height / camera->viewHeight, width, height};
+}
+
+Vec2 toScreen(const View& v, Vec2 p) {
+    return {(p.x - v.centre.x) * v.pixelsPerUnit + v.width / 2,
+            v.height / 2 - (p.y - v.centre.y) * v.pixelsPerUnit};
+}
+
+PixelRect square(const ui::Canvas& canvas, Vec2 centre, float side) {
+    return canvas.toPixels(ui::Rect{centre.x - side / 2, centre.y - side / 2, side, side});
+}
+
+void drawWorld(const World& world, Backend& backend, const View& view) {
+    std::vector<const SpriteRenderer*> sprites;
+    for (GameObject* o : world.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (const auto& b : o->behaviours())
+            if (const auto* s = dynamic_cast<const SpriteRenderer*>(b.get()))
+                if (s->visible && !s->sprite.empty()) sprites.push_back(s);
+    }
+    // objects() is in creation order, so a stable sort keeps it within a layer.
+    std::stable_sort(
+        sprites.begin(), sprites.end(),
+        [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->layer < b->layer; });
+    for (const SpriteRenderer* s : sprites) {
+        const GameObject& o = s->object();
+        const Vec2 scale = o.lossyScale();
+        const Vec2 centre = toScreen(view, o.position());
+        const float w = std::abs(s->size.x * scale.x) * view.pixelsPerUnit;
+        const float h = std::abs(s->size.y * scale.y) * view.pixelsPerUnit;
+        // A negative x scale is how a template mirrors its art.
+        const bool flip = s->flipX != (scale.x < 0);
+        backend.sprite(s->sprite, PixelRect{centre.x - w / 2, centre.y - h / 2, w, h}, o.rotation(),
+                       s->tint, flip);
+    }
+}
+
+void drawWidget(const GameObject& o, Backend& backend, bool sticksHidden) {
+    const auto* r = o.get<ui::UiRect>();
+    const ui::Canvas* canvas = r ? r->canvas() : nullptr;
+    if (!r || !canvas) return;
+    const ui::Rect rect = r->rect();
+    const PixelRect pixels = canvas->toPixels(rect);
+    const float scale = canvas->scale();
+
+    if (const auto* p = o.get<ui::Panel>(); p && p->background)
+        backend.fill(pixels, *p->background);
+    if (const auto* i = o.get<ui::Image>(); i && !i->sprite.empty())
+        backend.sprite(i->sprite, pixels, 0.0f, i->color, false);
+    if (const auto* s = o.get<ui::Stick>(); s && !sticksHidden) {
+        const Vec2 centre = rect.center();
+        backend.sprite(kStickBase, square(*canvas, centre, 2 * s->radius), 0.0f, Color{}, false);
+        backend.sprite(kStickKnob, square(*canvas, centre + s->axes() * s->radius, s->radius), 0.0f,
+                       Color{}, false);
+    }
+    if (const auto* l = o.get<ui::Label>(); l && !l->text.empty())
+        backend.text(l->text, pixels, l->fontSize * scale, l->color, l->align);
+    if (const auto* f = o.get<ui::TextField>()) {
+        const bool empty = f->text.empty();
+        const std::string& shown = empty ? f->placeholder : f->text;
+        if (!shown.empty())
+            backend.text(shown, pixels, f->fontSize * scale, empty ? f->placeholderColor : f->color,
+                         f->align);
+    }
+}
+
+}  // namespace
+
+RenderSystem& RenderSystem::of(World& world) {
+    if (auto* s = world.system<RenderSystem>()) return *s;
+    return world.addSystem(std::make_unique<RenderSystem>());
+}
+
+void RenderSystem::render(World& world) {
+    if (backend_) draw(world);
+}
+
+void RenderSystem::draw(World& world) {
+    if (!backend_) return;
+    Backend& backend = *backend_;
+    const int width = backend.width();
+    const int height = backend.height();
+    const Camera* camera = firstCamera(world);
+    backend.begin(camera ? camera->background : kBlack);
+
+    if (auto view = viewOf(world, static_cast<float>(width), static_cast<float>(height)))
+        drawWorld(world, backend, *view);
+
+    // The platform's safe area belongs to its screen; a backend of another size (a screenshot)
+    // has no notch.
+    const Platform& platform = world.platform();
+    int sx = 0, sy = 0, sw = width, sh = height;
+    if (platform.screenWidth() == width && platform.screenHeight() == height)
+        platform.safeArea(sx, sy, sw, sh);
+    ui::layoutCanvases(world, width, height, sx, sy, sw, sh);
+    const auto* ui = world.system<ui::UiSystem>();
+    const bool sticksHidden = ui && ui->padActive();
+    for (const GameObject* o : ui::drawOrder(world))
+        drawWidget(*o, backend, sticksHidden);
+
+    backend.end();
+}
+
+namespace {
+
+std::optional<View> viewFor(const Backend* backend, const World& world) {
+    const Platform& platform = world.platform();
+    const float w = static_cast<float>(backend ? backend->width() : platform.screenWidth());
+    const float h = static_cast<float>(backend ? backend->height() : platform.screenHeight());
+    return viewOf(world, w, h);
+}
+
+}  // namespace
+
+std::optional<Vec2> RenderSystem::worldToScreen(World& world, Vec2 worldPoint) const {
+    auto view = viewFor(backend_, world);
+    if (!view) return std::nullopt;
+    return toScreen(*view, worldPoint);
+}
+
+std::optional<Vec2> RenderSystem::screenToWorld(World& world, Vec2 pixel) const {
+    auto view = viewFor(backend_, world);
+    if (!view) return std::nullopt;
+    return Vec2{(pixel.x - view->width / 2) / view->pixelsPerUnit + view->centre.x,
+                (view->height / 2 - pixel.y) / view->pixelsPerUnit + view->centre.y};
+}
+
+}  // namespace engine::render

@@ -1,0 +1,472 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <utility>
+
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/hierarchy.h"
+
+namespace engine::ui {
+
+namespace {
+
+// Pads rest a little off centre; without this a soldier creeps on a pad nobody touches.
+constexpr float kPadDeadZone = 0.15f;
+
+Vec2 clampToUnitCircle(Vec2 v) {
+    return v.squaredLength() > 1.0 ? v.normalized() : v;
+}
+
+Vec2 deadZoned(Vec2 v) {
+    return v.length() < kPadDeadZone ? Vec2{} : clampToUnitCircle(v);
+}
+
+// SDL names letters in capitals; scripts and tests may not.
+std::string normalizedKey(std::string key) {
+    if (key.size() == 1)
+        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    return key;
+}
+
+// Keys that a focused text field takes as typing rather than as game controls.
+bool typesText(const std::string& key) {
+    return key.size() == 1 || key == "Space";
+}
+
+struct MoveKey {
+    const char* name;
+    Vec2 direction;
+};
+constexpr MoveKey kMoveKeys[] = {
+    {"W", {0, 1}},  {"Up", {0, 1}},    {"S", {0, -1}}, {"Down", {0, -1}},
+    {"A", {-1, 0}}, {"Left", {-1, 0}}, {"D", {1, 0}},  {"Right", {1, 0}},
+};
+
+bool interactive(const GameObject& o) {
+    return o.get<UiRect>() &&
+           (o.get<Stick>() || o.get<PointerDown>() || o.get<Button>() || o.get<TextField>());
+}
+
+bool modalPanel(const GameObject& o) {
+    const Panel* p = o.get<Panel>();
+    return p && p->modal;
+}
+
+// Axes of a finger at `pixel` on the stick: its offset from the centre in radii.
+Vec2 fingerAxes(const Stick& stick, Vec2 pixel) {
+    const auto* r = stick.object().get<UiRect>();
+    const Canvas* canvas = r ? r->canvas() : nullptr;
+    if (!r || !canvas) return {};
+    const Vec2 offset = canvas->toCanvas(pixel.x, pixel.y) - r->rect().center();
+    if (stick.radius <= 0) return offset.normalized();
+    return clampToUnitCircle(offset / stick.radius);
+}
+
+template <class T>
+std::vector<T*> visibleOf(const World& world) {
+    std::vector<T*> out;
+    for (GameObject* o : drawOrder(world))
+        for (const auto& b : o->behaviours())
+            if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    return out;
+}
+
+}  // namespace
+
+UiSystem& UiSystem::of(World& world) {
+    if (auto* s = world.system<UiSystem>()) return *s;
+    UiSystem& s = world.addSystem(std::make_unique<UiSystem>());
+    s.world_ = &world;
+    return s;
+}
+
+// ---- The input step ----------------------------------------------------------------------------
+
+void UiSystem::input(World& world) {
+    world_ = &world;
+    Platform& platform = world.platform();
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    platform.safeArea(sx, sy, sw, sh);
+    layoutCanvases(world, platform.screenWidth(), platform.screenHeight(), sx, sy, sw, sh);
+
+    std::vector<input::Event> events;
+    platform.pollEvents(events);
+    for (const input::Event& e : events)
+        handle(world, e);
+
+    releaseCoveredSticks(world);
+    applyDrives(world);
+}
+
+void UiSystem::handle(World& world, const input::Event& event) {
+    world_ = &world;
+    if (const auto* p = std::get_if<input::PointerEvent>(&event))
+        onPointer(world, *p);
+    else if (const auto* k = std::get_if<input::KeyEvent>(&event))
+        onKey(world, *k);
+    else if (const auto* t = std::get_if<input::TextEvent>(&event))
+        onText(world, *t);
+    else if (const auto* a = std::get_if<input::AppEvent>(&event))
+        onApp(world, *a);
+    else if (const auto* g = std::get_if<input::GamepadEvent>(&event))
+        onPad(world, *g);
+    // A resize needs nothing: every input step lays the canvases out afresh.
+}
+
+void UiSystem::sceneUnloading(World& world) {
+    (void)world;
+    touches_.clear();
+    moveDriven_ = aimDriven_ = false;
+}
+
+void UiSystem::objectDeactivated(GameObject& object) {
+    if (auto* s = object.get<Stick>()) s->release();
+    if (auto* f = object.get<TextField>()) f->focused = false;
+}
+
+// ---- Pointers ----------------------------------------------------------------------------------
+
+GameObject* UiSystem::hit(World& world, Vec2 pixel) const {
+    const std::vector<GameObject*> order = drawOrder(world);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject& o = **it;
+        if (interactive(o)) {
+            const auto* r = o.get<UiRect>();
+            const Canvas* canvas = r->canvas();
+            if (canvas && r->rect().contains(canvas->toCanvas(pixel.x, pixel.y))) return &o;
+        }
+        // Walking down from the top, a modal panel ends the search: its own children came first
+        // in this walk, and everything still to come lies beneath it.
+        if (modalPanel(o)) return nullptr;
+    }
+    return nullptr;
+}
+
+Stick* UiSystem::ownedStick(const Touch& touch, int id) const {
+    GameObject* o = touch.stick.get();
+    Stick* s = o ? o->get<Stick>() : nullptr;
+    return s && s->owner_ == id ? s : nullptr;
+}
+
+void UiSystem::aimWithMouse(World& world, Stick& stick, Vec2 pixel) const {
+    std::optional<Vec2> from;
+    if (stick.aimOrigin) {
+        if (std::optional<Vec2> origin = stick.aimOrigin()) {
+            // Without a render system yet, one without a backend maps to the platform's screen.
+            render::RenderSystem fallback;
+            const render::RenderSystem* rs = world.system<render::RenderSystem>();
+            from = (rs ? *rs : fallback).worldToScreen(world, *origin);
+        }
+    }
+    if (!from) {
+        const auto* r = stick.object().get<UiRect>();
+        const Canvas* canvas = r ? r->canvas() : nullptr;
+        if (r && canvas) from = canvas->toPixel(r->rect().center());
+    }
+    if (!from) return;
+    // Pixels grow downwards; the axes point up.
+    stick.axes_ = Vec2{pixel.x - from->x, from->y - pixel.y}.normalized();
+}
+
+void UiSystem::onPointer(World& world, const input::PointerEvent& e) {
+    // Touching the screen hands the sticks back to the fingers at once.
+    if (std::exchange(padActive_, false)) applyDrives(world);
+    const Vec2 pixel{e.x, e.y};
+
+    if (e.phase == input::PointerPhase::Down) {
+        // A down without its up (a lost event) ends the earlier touch first.
+        if (auto old = touches_.find(e.id); old != touches_.end()) {
+            if (Stick* s = ownedStick(old->second, e.id)) s->release();
+            touches_.erase(old);
+        }
+        Touch touch;
+        touch.pixel = pixel;
+        GameObject* target = hit(world, pixel);
+        TextField* field = target ? target->get<TextField>() : nullptr;
+        unfocusFieldsExcept(world, field);
+        if (target) {
+            if (Stick* s = target->get<Stick>()) {
+                // Another finger already holds it: this one takes nothing.
+                if (!s->owner_) {
+                    s->owner_ = e.id;
+                    s->axes_ = fingerAxes(*s, pixel);
+                    touch.stick = target->handle();
+                }
+            } else {
+                if (target->get<Button>()) touch.pressed = target->handle();
+                if (field) field->focused = true;
+            }
+        } else if (e.id == 0) {
+            for (Stick* s : visibleOf<Stick>(world)) {
+                if (s->role != Stick::Role::Aim || s->owner_ || covered(s->object())) continue;
+                s->owner_ = 0;
+                touch.stick = s->object().handle();
+                touch.mouseAim = true;
+                aimWithMouse(world, *s, pixel);
+                break;
+            }
+        }
+        touches_[e.id] = touch;
+        // Last, as onDown may do anything, even end the scene.
+        if (target && !target->get<Stick>())
+            if (auto* pd = target->get<PointerDown>(); pd && pd->onDown) pd->onDown();
+        return;
+    }
+
+    auto it = touches_.find(e.id);
+    if (it == touches_.end()) return;
+    if (e.phase == input::PointerPhase::Move) {
+        it->second.pixel = pixel;
+        if (Stick* s = ownedStick(it->second, e.id)) {
+            if (it->second.mouseAim)
+                aimWithMouse(world, *s, pixel);
+            else
+                s->axes_ = fingerAxes(*s, pixel);
+        }
+        return;
+    }
+
+    const Touch touch = it->second;
+    touches_.erase(it);
+    if (Stick* s = ownedStick(touch, e.id)) s->release();
+    if (e.phase == input::PointerPhase::Up && touch.pressed) {
+        GameObject* pressed = touch.pressed.get();
+        if (pressed && hit(world, pixel) == pressed)
+            if (auto* b = pressed->get<Button>()) b->click();
+    }
+}
+
+// ---- Keys, text, pad and app -------------------------------------------------------------------
+
+void UiSystem::onKey(World& world, const input::KeyEvent& e) {
+    const std::string key = normalizedKey(e.key);
+    if (!e.down) {
+        keysHeld_.erase(key);
+        applyDrives(world);
+        return;
+    }
+    TextField* field = focusedField();
+    if (key == "Backspace" && field) {
+        field->backspace();
+        return;
+    }
+    if (field && typesText(key)) return;
+    // Held keys repeat their downs; a binding works once per press.
+    if (!keysHeld_.insert({key, true}).second) return;
+    if (auto b = keyDown_.find(key); b != keyDown_.end()) fireBound(world, b->second, true);
+    if (auto b = keyClick_.find(key); b != keyClick_.end()) fireBound(world, b->second, false);
+    applyDrives(world);
+}
+
+void UiSystem::onText(World& world, const input::TextEvent& e) {
+    (void)world;
+    if (TextField* field = focusedField()) field->type(e.utf8);
+}
+
+void UiSystem::onApp(World& world, input::AppEvent e) {
+    switch (e) {
+        case input::AppEvent::FocusLost:
+        case input::AppEvent::Background:
+            // Fingers and keys lifted while we were away never report it.
+            releaseSticks();
+            touches_.clear();
+            keysHeld_.clear();
+            padLeft_ = padRight_ = {};
+            moveDriven_ = aimDriven_ = false;
+            suspended_ = true;
+            break;
+        case input::AppEvent::FocusGained:
+        case input::AppEvent::Foreground:
+            if (suspended_) {
+                suspended_ = false;
+                if (onResume) onResume();
+            }
+            break;
+        case input::AppEvent::QuitRequested:
+            world.platform().quit();
+            break;
+    }
+}
+
+void UiSystem::onPad(World& world, const input::GamepadEvent& e) {
+    if (!e.connected) {
+        padActive_ = false;
+        padLeft_ = padRight_ = {};
+        applyDrives(world);
+        return;
+    }
+    if (e.button.empty()) {
+        padLeft_ = deadZoned(e.leftStick);
+        padRight_ = deadZoned(e.rightStick);
+        if (padLeft_ != Vec2{} || padRight_ != Vec2{}) padActive_ = true;
+    } else if (e.buttonDown) {
+        padActive_ = true;
+        if (auto b = padDown_.find(e.button); b != padDown_.end())
+            fireBound(world, b->second, true);
+        if (auto b = padClick_.find(e.button); b != padClick_.end())
+            fireBound(world, b->second, false);
+    }
+    applyDrives(world);
+}
+
+void UiSystem::applyDrives(World& world) {
+    bool anyMoveKey = false;
+    Vec2 keys;
+    for (const MoveKey& k : kMoveKeys)
+        if (keysHeld_.count(k.name)) {
+            anyMoveKey = true;
+            keys += k.direction;
+        }
+    std::optional<Vec2> move, aim;
+    // Diagonals are no faster than straight lines, as on the touch stick.
+    if (anyMoveKey)
+        move = clampToUnitCircle(keys);
+    else if (padActive_ && padLeft_ != Vec2{})
+        move = padLeft_;
+    if (padActive_ && padRight_ != Vec2{}) aim = padRight_;
+
+    // The soldier may have moved under a mouse that stayed put.
+    for (const auto& [id, t] : touches_)
+        if (Stick* s = t.mouseAim ? ownedStick(t, id) : nullptr) aimWithMouse(world, *s, t.pixel);
+
+    const bool zeroMove = !move && moveDriven_;
+    const bool zeroAim = !aim && aimDriven_;
+    for (Stick* s : visibleOf<Stick>(world)) {
+        if (s->owner_ || covered(s->object())) continue;
+        const bool isMove = s->role == Stick::Role::Move;
+        const std::optional<Vec2>& want = isMove ? move : aim;
+        if (want)
+            s->axes_ = *want;
+        else if (isMove ? zeroMove : zeroAim)
+            s->axes_ = {};
+    }
+    moveDriven_ = move.has_value();
+    aimDriven_ = aim.has_value();
+}
+
+void UiSystem::releaseCoveredSticks(World& world) {
+    for (Stick* s : visibleOf<Stick>(world))
+        if (covered(s->object())) s->release();
+}
+
+void UiSystem::fireBound(World& world, const std::string& objectName, bool pointerDown) {
+    GameObject* o = world.find(objectName);
+    if (!o) return;
+    std::string why;
+    if (pointerDown)
+        pressDown(*o, why);
+    else
+        click(*o, why);
+}
+
+void UiSystem::unfocusFieldsExcept(World& world, const TextField* keep) {
+    for (GameObject* o : world.objects())
+        if (auto* f = o->get<TextField>(); f && f != keep) f->focused = false;
+}
+
+// ---- Queries and script actions ----------------------------------------------------------------
+
+const GameObject* UiSystem::coveringPanel(const GameObject& object) const {
+    const std::vector<GameObject*> order = drawOrder(object.world());
+    auto at = std::find(order.begin(), order.end(), &object);
+    if (at == order.end()) return nullptr;
+    // Everything after the object is drawn over it. A panel the object sits inside comes before
+    // it, so it never counts.
+    for (auto it = order.end(); --it != at;)
+        if (modalPanel(**it)) return *it;
+    return nullptr;
+}
+
+bool UiSystem::covered(const GameObject& object) const {
+    return coveringPanel(object) != nullptr;
+}
+
+TextField* UiSystem::focusedField() const {
+    if (!world_) return nullptr;
+    for (TextField* f : visibleOf<TextField>(*world_))
+        if (f->focused) return f;
+    return nullptr;
+}
+
+void UiSystem::releaseSticks() {
+    if (world_)
+        for (GameObject* o : world_->objects())
+            if (auto* s = o->get<Stick>()) s->release();
+    for (auto& [id, t] : touches_) {
+        t.stick = {};
+        t.mouseAim = false;
+    }
+}
+
+namespace {
+
+bool reachable(const UiSystem& ui, const GameObject& object, std::string& why) {
+    if (object.removed()) {
+        why = "removed";
+        return false;
+    }
+    if (!object.activeInHierarchy()) {
+        why = "hidden";
+        return false;
+    }
+    if (!isVisibleWidget(object)) {
+        why = "not on a canvas";
+        return false;
+    }
+    if (const GameObject* panel = ui.coveringPanel(object)) {
+        why = "covered by " + panel->name();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool UiSystem::click(GameObject& object, std::string& why) {
+    if (!reachable(*this, object, why)) return false;
+    Button* b = object.get<Button>();
+    if (!b) {
+        why = "not a button";
+        return false;
+    }
+    if (!b->interactable) {
+        why = "not interactable";
+        return false;
+    }
+    b->click();
+    return true;
+}
+
+bool UiSystem::pressDown(GameObject& object, std::string& why) {
+    if (!reachable(*this, object, why)) return false;
+    PointerDown* pd = object.get<PointerDown>();
+    if (!pd) {
+        why = "no pointer-down";
+        return false;
+    }
+    if (pd->onDown) pd->onDown();
+    return true;
+}
+
+void UiSystem::bindKeyToPointerDown(const std::string& key, const std::string& objectName) {
+    keyDown_[normalizedKey(key)] = objectName;
+}
+
+void UiSystem::bindKeyToClick(const std::string& key, const std::string& objectName) {
+    keyClick_[normalizedKey(key)] = objectName;
+}
+
+void UiSystem::bindPadButtonToPointerDown(const std::string& button,
+                                          const std::string& objectName) {
+    padDown_[button] = objectName;
+}
+
+void UiSystem::bindPadButtonToClick(const std::string& button, const std::string& objectName) {
+    padClick_[button] = objectName;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,118 @@
+// The real program driven through its command line: exit codes, dump, trace, script, profile.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "harness.h"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs dustfront with `args` (already quoted) and no display.
+Result run(const std::string& args) {
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " DUSTFRONT_BINARY " " + args + " 2>&1";
+    Result r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Cli : public ::testing::Test {
+protected:
+    std::string profile() const { return "--profile " + (dir / "profile.db").string() + " "; }
+    std::string in(const char* name) const { return (dir / name).string(); }
+    dftest::TempDir dir;
+};
+
+TEST_F(Cli, ExitCodesForHelpUsageAndNoDisplay) {
+    EXPECT_EQ(run("--help").code, 0);
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    for (Case c : {Case{"--frames 1 --seconds 1", "cannot both be given"}, Case{"--bogus", "unknown option"},
+                   Case{"--dt 0", "--dt"}, Case{"--clock yesterday", "--clock"}, Case{"--size 10", "--size"}}) {
+        Result r = run(profile() + c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    Result windowed = run(profile() + "--frames 1");
+    EXPECT_EQ(windowed.code, 2);
+    EXPECT_NE(windowed.output.find("no display found; --headless runs without one"), std::string::npos)
+        << windowed.output;
+}
+
+TEST_F(Cli, HeadlessRunWritesDumpAndTrace) {
+    Result r = run(profile() + "--headless --frames 30 --dt 0.02 --clock 2025-03-05T10:00:00 --seed 7 --dump-state " +
+                   in("dump.json") + " --trace " + in("trace.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto dump = nlohmann::json::parse(slurp(dir / "dump.json"));
+    EXPECT_EQ(dump["scene"], 0);
+    EXPECT_EQ(dump["frame"], 30);
+    EXPECT_EQ(dump["realTime"], 0.6);
+    EXPECT_EQ(dump["seed"], 7);
+    EXPECT_EQ(dump["hash"].get<std::string>().size(), 16u);
+    std::istringstream trace(slurp(dir / "trace.jsonl"));
+    std::string first;
+    std::getline(trace, first);
+    EXPECT_EQ(first, R"({"t":0,"frame":0,"event":"scene","scene":0})");
+
+    Result again = run(profile() + "--headless --frames 30 --dt 0.02 --clock 2025-03-05T10:00:00 --seed 7 --dump-state " +
+                       in("dump2.json"));
+    ASSERT_EQ(again.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(slurp(dir / "dump2.json"))["hash"], dump["hash"]) << "same inputs, same state";
+}
+
+TEST_F(Cli, ScriptErrorEndsTheRunButTheDumpIsWritten) {
+    { std::ofstream(dir / "s.json") << R"([{"t":0.1,"click":"BtNowhere"}])"; }
+    Result r = run(profile() + "--headless --seconds 2 --script " + in("s.json") + " --dump-state " + in("d.json"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("script entry 0: no object named BtNowhere"), std::string::npos) << r.output;
+    auto dump = nlohmann::json::parse(slurp(dir / "d.json"));
+    EXPECT_LT(dump["frame"].get<int>(), 120) << "stopped at the failing frame";
+}
+
+TEST_F(Cli, ProfileCommands) {
+    EXPECT_EQ(run(profile() + "profile set Gem 1500").code, 0);
+    EXPECT_EQ(run(profile() + "profile set-string UserName Ana").code, 0);
+    EXPECT_EQ(run(profile() + "profile set Gem 2147483648").code, 1);
+    EXPECT_EQ(run(profile() + "profile set Gem 1e3").code, 1);
+    Result get = run(profile() + "profile get Gem");
+    EXPECT_EQ(get.code, 0);
+    EXPECT_EQ(get.output, "1500\n");
+    EXPECT_EQ(run(profile() + "profile get Nope").code, 1);
+    Result list = run("profile list " + profile());
+    EXPECT_EQ(nlohmann::json::parse(list.output).dump(), R"({"Gem":1500,"UserName":"Ana"})");
+    EXPECT_EQ(run(profile() + "profile erase").code, 0);
+    EXPECT_EQ(run(profile() + "profile list").output, "{}\n");
+}
+
+TEST_F(Cli, HeadlessScreenshotIsAPicture) {
+    Result r = run(profile() + "--headless --frames 5 --size 640x360 --screenshot " + in("shot.png"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string png = slurp(dir / "shot.png");
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+}  // namespace

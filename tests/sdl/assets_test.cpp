@@ -1,0 +1,61 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/sdl/sdl_handles.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "harness.h"
+
+namespace engine::sdl {
+namespace {
+
+TEST(Assets, TheSourceTreeArtSoundsAndAFontAreFound) {
+    const AssetPaths assets = findAssets();
+    for (const char* art : {"ui/stick-base.svg", "ui/stick-knob.svg", "demo/soldier.svg"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(assets.art / art)) << assets.art / art;
+    EXPECT_TRUE(std::filesystem::is_regular_file(assets.sounds / "click.wav")) << assets.sounds;
+    EXPECT_TRUE(std::filesystem::is_regular_file(assets.font)) << assets.font;
+}
+
+// Hand-written SVG is easy to break; each file must rasterise to something visible.
+TEST(Assets, EveryArtFileRasterisesToVisiblePixels) {
+    const AssetPaths assets = findAssets();
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets.art)) {
+        if (entry.path().extension() != ".svg") continue;
+        ++files;
+        SCOPED_TRACE(entry.path().string());
+        SDL_RWops* file = SDL_RWFromFile(entry.path().string().c_str(), "rb");
+        ASSERT_TRUE(file);
+        const SurfacePtr raw(IMG_LoadSizedSVG_RW(file, 64, 64));
+        SDL_RWclose(file);
+        ASSERT_TRUE(raw) << IMG_GetError();
+        const SurfacePtr surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        int visible = 0;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x)
+                visible += (row[x] >> 24) > 16;
+        }
+        EXPECT_GT(visible, surface->w * surface->h / 10);
+    }
+    EXPECT_GT(files, 0) << "no art under " << assets.art;
+}
+
+TEST(Assets, TheUserDataFolderIsCreatedUnderTheDataHome) {
+    dftest::TempDir home;
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    const std::filesystem::path folder = userDataFolder();
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    const std::string inside = folder.string();
+    EXPECT_EQ(inside.rfind(home.path().string(), 0), 0u) << inside;
+}
+
+}  // namespace
+}  // namespace engine::sdl

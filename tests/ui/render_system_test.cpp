@@ -1,0 +1,213 @@
+// The draw list: world sprites by layer through the camera, then the canvases' widgets.
+#include <string>
+#include <vector>
+
+#include "engine/input/events.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
+#include "harness.h"
+#include "recording_backend.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::render::Camera;
+using engine::render::RenderSystem;
+using engine::render::SpriteRenderer;
+using uitest::DrawCall;
+using uitest::RecordingBackend;
+
+class RenderTest : public dftest::SceneTest {
+protected:
+    RenderTest() : backend(800, 400) {
+        RenderSystem::of(h.world()).setBackend(&backend);
+        camera = &h.world().create("camera").add<Camera>();
+        camera->viewHeight = 10;  // 40 pixels a unit on a 400-pixel-high screen
+        camera->background = {0.2f, 0.3f, 0.4f, 1};
+    }
+    SpriteRenderer& sprite(const std::string& name, int layer, Vec2 at = {}) {
+        GameObject& o = h.world().create(name);
+        o.setPosition(at);
+        SpriteRenderer& s = o.add<SpriteRenderer>();
+        s.sprite = name;
+        s.layer = layer;
+        return s;
+    }
+    std::vector<std::string> drawnSprites() const {
+        std::vector<std::string> out;
+        for (const DrawCall& c : backend.calls)
+            if (c.kind == DrawCall::Kind::Sprite) out.push_back(c.name);
+        return out;
+    }
+    RecordingBackend backend;
+    Camera* camera = nullptr;
+};
+
+TEST_F(RenderTest, WorldSpritesGoByLayerThenCreationAndHiddenOnesAreLeftOut) {
+    sprite("ground-b", 0);
+    sprite("tank-a", 2);
+    sprite("ground-a", 0);
+    sprite("shadow", 1);
+    sprite("tank-b", 2);
+    sprite("decal", -1);
+    sprite("switched-off", 0).visible = false;
+    h.world().create("hidden").add<SpriteRenderer>().sprite = "hidden";
+    h.world().find("hidden")->hide();
+    GameObject& parent = h.world().create("parent");
+    h.world().create("child", &parent).add<SpriteRenderer>().sprite = "child-of-hidden";
+    parent.hide();
+    sprite("dead", 0).object().remove();
+    h.step();
+    EXPECT_EQ(drawnSprites(), (std::vector<std::string>{"decal", "ground-b", "ground-a", "shadow",
+                                                        "tank-a", "tank-b"}));
+    ASSERT_FALSE(backend.calls.empty());
+    EXPECT_EQ(backend.calls.front().kind, DrawCall::Kind::Begin);
+    EXPECT_EQ(backend.calls.front().color, camera->background);
+    EXPECT_EQ(backend.calls.back().kind, DrawCall::Kind::End);
+}
+
+TEST_F(RenderTest, CameraMapsWorldUnitsToPixels) {
+    camera->object().setPosition({10, 5});
+    SpriteRenderer& s = sprite("soldier", 0, {12, 6});
+    s.size = {1, 2};
+    s.object().setLocalScale({2, 1});
+    s.object().setRotation(30);
+    s.tint = {1, 0, 0, 1};
+    s.flipX = true;
+    h.step();
+    const DrawCall* c = backend.find("soldier");
+    ASSERT_NE(c, nullptr);
+    // 2 units right and 1 up of the camera: (400 + 80, 200 - 40); 2 x 2 units across.
+    EXPECT_FLOAT_EQ(c->rect.x, 480 - 40);
+    EXPECT_FLOAT_EQ(c->rect.y, 160 - 40);
+    EXPECT_FLOAT_EQ(c->rect.w, 80);
+    EXPECT_FLOAT_EQ(c->rect.h, 80);
+    EXPECT_FLOAT_EQ(c->degrees, 30);
+    EXPECT_EQ(c->color, (Color{1, 0, 0, 1}));
+    EXPECT_TRUE(c->flipX);
+
+    RenderSystem& rs = RenderSystem::of(h.world());
+    const auto pixel = rs.worldToScreen(h.world(), {12, 6});
+    ASSERT_TRUE(pixel);
+    EXPECT_TRUE(engine::samePosition(*pixel, {480, 160}));
+    const auto back = rs.screenToWorld(h.world(), {480, 160});
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(engine::samePosition(*back, {12, 6}));
+}
+
+TEST_F(RenderTest, WithoutACameraTheScreenIsBlackAndEmpty) {
+    sprite("soldier", 0);
+    camera->object().hide();
+    h.step();
+    EXPECT_TRUE(drawnSprites().empty());
+    EXPECT_EQ(backend.calls.front().color, (Color{0, 0, 0, 1}));
+    EXPECT_FALSE(RenderSystem::of(h.world()).worldToScreen(h.world(), {0, 0}));
+}
+
+TEST(RenderWithoutBackend, MapsThroughThePlatformScreenAndDrawsNothing) {
+    dftest::Harness h;
+    h.platform().setScreenSize(1000, 500);
+    h.world().create("camera").add<Camera>().viewHeight = 5;  // 100 pixels a unit
+    RenderSystem& rs = RenderSystem::of(h.world());
+    h.step();  // no backend: nothing to draw into, and nothing breaks
+    const auto pixel = rs.worldToScreen(h.world(), {1, 1});
+    ASSERT_TRUE(pixel);
+    EXPECT_TRUE(engine::samePosition(*pixel, {600, 150}));
+}
+
+// ---- The canvases ------------------------------------------------------------------------------
+
+class CanvasDrawTest : public RenderTest {
+protected:
+    CanvasDrawTest() {
+        canvasObject = &h.world().create("canvas");
+        canvas = &canvasObject->add<engine::ui::Canvas>();
+    }
+    GameObject& widget(const std::string& name, engine::ui::Rect r, GameObject* parent = nullptr) {
+        GameObject& o = h.world().create(name, parent ? parent : canvasObject);
+        auto& rect = o.add<engine::ui::UiRect>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+        rect.position = {r.x, r.y};
+        rect.size = {r.w, r.h};
+        return o;
+    }
+    GameObject* canvasObject = nullptr;
+    engine::ui::Canvas* canvas = nullptr;
+};
+
+TEST_F(CanvasDrawTest, WidgetsComeAfterTheWorldInHierarchyOrder) {
+    sprite("late-world-sprite", 9);
+    GameObject& panel = widget("panel", {0, 0, 400, 300});
+    panel.add<engine::ui::Panel>().background = Color{0, 0, 0, 0.5f};
+    widget("title", {10, 10, 200, 50}, &panel).add<engine::ui::Label>().text = "Victory";
+    widget("icon", {10, 100, 64, 64}, &panel).add<engine::ui::Image>().sprite = "ui/star";
+    widget("hiddenLabel", {0, 0, 10, 10}, &panel).add<engine::ui::Label>().text = "hidden";
+    h.world().find("hiddenLabel")->hide();
+    auto& field = widget("name", {500, 0, 300, 60}).add<engine::ui::TextField>();
+    field.placeholder = "Your name";
+    h.step();
+    EXPECT_EQ(backend.drawn(), (std::vector<std::string>{"late-world-sprite", "#fill", "Victory",
+                                                         "ui/star", "Your name"}));
+    field.type("Mai");
+    h.step();
+    EXPECT_EQ(backend.drawn().back(), "Mai");
+    canvasObject->hide();
+    h.step();
+    EXPECT_EQ(backend.drawn(), (std::vector<std::string>{"late-world-sprite"}));
+}
+
+TEST_F(CanvasDrawTest, TextSizeAndPlaceFollowTheCanvasScale) {
+    auto& label = widget("score", {100, 50, 400, 100}).add<engine::ui::Label>();
+    label.text = "Score";
+    label.fontSize = 36;
+    const struct {
+        int width, height;
+        float scale;
+    } screens[] = {{1920, 1080, 1.0f}, {1280, 720, 2.0f / 3}, {2560, 1440, 4.0f / 3}};
+    for (const auto& s : screens) {
+        RecordingBackend sized(s.width, s.height);
+        RenderSystem::of(h.world()).setBackend(&sized);
+        h.platform().setScreenSize(s.width, s.height);
+        h.step();
+        const DrawCall* c = sized.find("Score");
+        ASSERT_NE(c, nullptr);
+        EXPECT_NEAR(c->pixelSize, 36 * s.scale, 1e-3f) << s.width;
+        EXPECT_NEAR(c->rect.x, 100 * s.scale, 1e-3f);
+        EXPECT_NEAR(c->rect.y, float(s.height) - 150 * s.scale, 1e-3f) << "pixels grow downwards";
+        EXPECT_NEAR(c->rect.w, 400 * s.scale, 1e-3f);
+    }
+    RenderSystem::of(h.world()).setBackend(&backend);
+}
+
+TEST_F(CanvasDrawTest, SticksShowBaseAndKnobUnlessAPadDrives) {
+    h.platform().setScreenSize(1920, 1080);
+    RecordingBackend full(1920, 1080);
+    RenderSystem::of(h.world()).setBackend(&full);
+    auto& stick = widget("moveStick", {100, 100, 400, 400}).add<engine::ui::Stick>();
+    stick.radius = 100;
+    stick.setAxes({1, 0});
+    h.step();
+    const DrawCall* base = full.find("ui/stick-base");
+    const DrawCall* knob = full.find("ui/stick-knob");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(knob, nullptr);
+    EXPECT_FLOAT_EQ(base->rect.x + base->rect.w / 2, 300);
+    EXPECT_FLOAT_EQ(base->rect.y + base->rect.h / 2, 1080 - 300);
+    EXPECT_FLOAT_EQ(base->rect.w, 200);
+    EXPECT_FLOAT_EQ(knob->rect.x + knob->rect.w / 2, 400) << "a radius to the right";
+    EXPECT_FLOAT_EQ(knob->rect.y + knob->rect.h / 2, 1080 - 300);
+
+    engine::input::GamepadEvent pad;
+    pad.leftStick = {0, 1};
+    engine::ui::UiSystem::of(h.world()).handle(h.world(), pad);
+    h.step();
+    EXPECT_EQ(full.find("ui/stick-base"), nullptr);
+    EXPECT_EQ(full.find("ui/stick-knob"), nullptr);
+    RenderSystem::of(h.world()).setBackend(&backend);
+}
+
+}  // namespace
