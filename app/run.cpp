@@ -176,6 +176,8 @@ int runGame(const Options& o) {
             continue;
         }
         world.frame(dt);
+        // The on-screen keyboard (or desktop text input) follows the focused field.
+        if (window) window->setTextInput(ui.focusedField() != nullptr);
         if (script && script->failed()) {
             std::fprintf(stderr, "dustfront: %s\n", script->error().c_str());
             code = 1;

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -33,6 +32,7 @@ using engine::physics::kUnitsPerMeter;
 constexpr float kArena = 200.0f;
 constexpr float kCell = 4.0f;
 constexpr int kCells = 50;
+static_assert(kCells * kCell == kArena);
 constexpr int kWalls = 200;
 constexpr float kWallSize = 2.0f;
 
@@ -218,10 +218,7 @@ public:
         body_->setVelocity(shotVelocity(world().random()));
     }
 
-    void onTrigger(GameObject& other) override {
-        (void)other;
-        ++tally_->triggers;
-    }
+    void onTrigger(GameObject&) override { ++tally_->triggers; }
 
 private:
     Tally* tally_;
@@ -386,7 +383,7 @@ struct Shot {
 class Scene {
 public:
     Scene(const Layout& layout, Tally& tally)
-        : world_(b2Vec2(0.0f, 0.0f)), sensors_(tally), tally_(&tally), random_(kRunSeed) {
+        : sensors_(tally), world_(b2Vec2(0.0f, 0.0f)), tally_(&tally), random_(kRunSeed) {
         world_.SetContactListener(&sensors_);
         world_.SetAllowSleeping(false);
         for (Vec2 at : layout.walls)
@@ -493,8 +490,8 @@ private:
         shot.body->SetLinearVelocity(meters(shotVelocity(random_)));
     }
 
+    SensorCount sensors_;  // outlives the world that calls it
     b2World world_;
-    SensorCount sensors_;
     Tally* tally_;
     engine::Random random_;
     std::vector<Bot> bots_;

@@ -22,6 +22,8 @@ public:
     virtual bool networkReachable() const = 0;
     // Plays a sound clip once, at 0..1 of the player's volume setting.
     virtual void playSound(const std::string& clip, float volume) { (void)clip, (void)volume; }
+    // Holds every sound while the game is in the background, and lets them go on after.
+    virtual void pauseSounds(bool paused) { (void)paused; }
     // Moves the input gathered since the last call into `out`, oldest first.
     virtual void pollEvents(std::vector<input::Event>& out) { (void)out; }
     // The drawing area in pixels, and the part of it no notch or rounded corner covers.

@@ -51,4 +51,12 @@ void SoundBank::play(const std::string& name, float volume) {
     Mix_PlayChannel(channel, chunk, 0);
 }
 
+void SoundBank::pause(bool paused) {
+    if (!open_) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 }  // namespace engine::sdl

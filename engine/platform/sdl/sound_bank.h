@@ -23,6 +23,7 @@ public:
     bool open() const { return open_; }
     // Plays <folder>/<clip>.wav once at `volume` (0..1); a missing clip is logged once.
     void play(const std::string& clip, float volume);
+    void pause(bool paused);
 
 private:
     struct ChunkFree {

@@ -52,6 +52,9 @@ public:
     bool quitRequested() const override { return quit_; }
     bool networkReachable() const override;
     void playSound(const std::string& clip, float volume) override;
+    void pauseSounds(bool paused) override {
+        if (sounds_) sounds_->pause(paused);
+    }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return backend_->width(); }
     int screenHeight() const override { return backend_->height(); }
