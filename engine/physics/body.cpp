@@ -136,6 +136,7 @@ void Body::createBody() {
     def.gravityScale = 0.0f;
     def.enabled = object().activeInHierarchy() && !object().removed();
     def.linearVelocity = toB2(velocity_);
+    def.type = static_cast<b2BodyType>(box2dType());
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     body_ = physics_->world_->CreateBody(&def);
     for (auto& c : colliders_)
@@ -182,16 +183,18 @@ void Body::createFixture(Collider& c) {
 // Box2D only lets two bodies touch when one of them is dynamic. A body made only of triggers
 // cannot push or be pushed anyway, so it always runs as a dynamic one: then an explosion (static
 // in the scene) still meets a static target, and a collector still meets kinematic loot.
-void Body::refreshBodyType() {
-    if (!body_) return;
+int Body::box2dType() const {
     bool onlyTriggers =
         !colliders_.empty() && std::all_of(colliders_.begin(), colliders_.end(),
                                            [](const auto& c) { return c->trigger_; });
-    b2BodyType wanted = b2_dynamicBody;
-    if (!onlyTriggers) {
-        if (type_ == BodyType::Static) wanted = b2_staticBody;
-        if (type_ == BodyType::Kinematic) wanted = b2_kinematicBody;
-    }
+    if (!onlyTriggers && type_ == BodyType::Static) return b2_staticBody;
+    if (!onlyTriggers && type_ == BodyType::Kinematic) return b2_kinematicBody;
+    return b2_dynamicBody;
+}
+
+void Body::refreshBodyType() {
+    if (!body_) return;
+    auto wanted = static_cast<b2BodyType>(box2dType());
     if (body_->GetType() != wanted) body_->SetType(wanted);
 }
 

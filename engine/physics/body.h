@@ -82,6 +82,7 @@ private:
     void destroyBody();
     void createFixture(Collider& collider);
     void refreshBodyType();
+    int box2dType() const;  // a b2BodyType; the header stays free of Box2D
     void sanitize(Vec2& v, const char* what) const;
 
     BodyType type_;
