@@ -44,20 +44,9 @@ Body::~Body() = default;
 
 Collider& Body::addBox(Vec2 size, Vec2 offset, bool trigger) {
     sanitize(size, "box size");
-    sanitize(offset, "box offset");
     size.x = std::max(std::abs(size.x), kMinSize);
     size.y = std::max(std::abs(size.y), kMinSize);
-    auto collider = std::unique_ptr<Collider>(new Collider(*this, Collider::Shape::Box));
-    collider->size_ = size;
-    collider->offset_ = offset;
-    collider->trigger_ = trigger;
-    Collider& ref = *collider;
-    colliders_.push_back(std::move(collider));
-    if (body_) {
-        createFixture(ref);
-        refreshBodyType();
-    }
-    return ref;
+    return attach(Collider::Shape::Box, size, 0.0f, offset, trigger);
 }
 
 Collider& Body::addCircle(float radius, Vec2 offset, bool trigger) {
@@ -66,11 +55,15 @@ Collider& Body::addCircle(float radius, Vec2 offset, bool trigger) {
                              ": circle radius is not a number; using " + toText(kMinSize));
         radius = kMinSize;
     }
-    sanitize(offset, "circle offset");
     radius = std::max(std::abs(radius), kMinSize / 2);
-    auto collider = std::unique_ptr<Collider>(new Collider(*this, Collider::Shape::Circle));
+    return attach(Collider::Shape::Circle, {2 * radius, 2 * radius}, radius, offset, trigger);
+}
+
+Collider& Body::attach(Collider::Shape shape, Vec2 size, float radius, Vec2 offset, bool trigger) {
+    sanitize(offset, "collider offset");
+    auto collider = std::unique_ptr<Collider>(new Collider(*this, shape));
+    collider->size_ = size;
     collider->radius_ = radius;
-    collider->size_ = {2 * radius, 2 * radius};
     collider->offset_ = offset;
     collider->trigger_ = trigger;
     Collider& ref = *collider;

@@ -78,6 +78,7 @@ private:
     friend class Collider;
     friend class PhysicsWorld;
 
+    Collider& attach(Collider::Shape shape, Vec2 size, float radius, Vec2 offset, bool trigger);
     void createBody();
     void destroyBody();
     void createFixture(Collider& collider);
