@@ -404,10 +404,13 @@ std::vector<GameObject*> World::objects() const {
 }
 
 void World::deliverTrigger(GameObject& a, GameObject& b) {
+    // A removed or hidden receiver hears nothing more. The other side may already be removed by
+    // an earlier contact of the same step (a shot that reached two walls at once): it still
+    // exists until the frame's end, and every live receiver learns what touched it.
     auto deliver = [](GameObject& self, GameObject& other) {
         // By index: a handler may add behaviours to its own object.
         for (std::size_t i = 0; i < self.behaviours_.size(); ++i) {
-            if (self.removed_ || !self.activeInHierarchy_ || other.removed_) return;
+            if (self.removed_ || !self.activeInHierarchy_) return;
             Behaviour& bh = *self.behaviours_[i];
             if ((bh.hooks_ & Behaviour::kTrigger) && bh.awoken_) bh.onTrigger(other);
         }

@@ -114,6 +114,13 @@ public:
             return nullptr;
         return slot.object.get();
     }
+    // The object of an id even when it is already marked removed (it lives until the frame's
+    // removal step): for events gathered before the removal, such as a step's contacts.
+    GameObject* resolveUnfreed(ObjectId id) const {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object.get() : nullptr;
+    }
     // Lets an Instance<T> outlive the world safely.
     std::weak_ptr<const void> lifeToken() const { return lifeToken_; }
 
@@ -157,8 +164,8 @@ public:
     void addObserver(WorldObserver* observer) { observers_.push_back(observer); }
     void removeObserver(WorldObserver* observer);
 
-    // Delivers a trigger contact to both objects' behaviours, skipping an object that is removed
-    // or inactive by the time its turn comes.
+    // Delivers a trigger contact to both objects' behaviours, skipping a receiver that is
+    // removed or inactive by the time its turn comes (the other side may be removed already).
     void deliverTrigger(GameObject& a, GameObject& b);
 
 private:

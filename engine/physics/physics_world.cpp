@@ -121,8 +121,8 @@ void PhysicsWorld::fixedStep(World& world, double dt) {
     delivering_.clear();
     delivering_.swap(begun_);
     for (auto& [a, b] : delivering_) {
-        GameObject* oa = a.get();
-        GameObject* ob = b.get();
+        GameObject* oa = world.resolveUnfreed(a.id());
+        GameObject* ob = world.resolveUnfreed(b.id());
         if (oa && ob) world.deliverTrigger(*oa, *ob);
     }
     delivering_.clear();

@@ -101,14 +101,28 @@ TEST_F(PhysicsTest, TimeScaleZeroStopsBodies) {
 }
 
 TEST_F(PhysicsTest, ObjectRemovedByAnEarlierContactOfTheStepGetsNoLaterOne) {
-    // Both walls remove the shot on contact, and it reaches both in the same step.
+    // Both walls remove the shot on contact, and it reaches both in the same step: each wall
+    // still learns of it (and can leave its mark), the removed shot hears no second wall.
     GameObject& a = wall("a", {1, 0.3f}, {0.5f, 0.5f});
     GameObject& b = wall("b", {1, -0.3f}, {0.5f, 0.5f});
     contacts(a).removeOther = contacts(b).removeOther = true;
     GameObject& s = shot("bullet", {0, 0}, {5, 0}, 0.2f);
     engine::ObjectHandle handle = s.handle();
+    Contacts* shotContacts = &contacts(s);
+    int heardByShot = -1;
+    struct Watch : engine::Behaviour {
+        Contacts* watched = nullptr;
+        int* heard = nullptr;
+        void onDestroy() override { *heard = static_cast<int>(watched->met.size()); }
+    };
+    auto& watch = s.add<Watch>();
+    watch.watched = shotContacts;
+    watch.heard = &heardByShot;
     h.stepSeconds(0.5);
-    EXPECT_EQ(contacts(a).met.size() + contacts(b).met.size(), 1u);
+    EXPECT_EQ(contacts(a).met.size(), 1u);
+    EXPECT_EQ(contacts(b).met.size(), 1u);
+    EXPECT_LE(heardByShot, 1) << "nothing reaches the shot once a wall removed it";
+    EXPECT_GE(heardByShot, 0);
     EXPECT_FALSE(handle);
     EXPECT_EQ(physics().bodyCount(), 2u) << "the shot's body left the world";
 }
