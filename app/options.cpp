@@ -38,7 +38,8 @@ const char* usageText() {
            "  --dump-state PATH  write the state after the last frame as JSON\n"
            "  --trace PATH       write events as JSON lines\n"
            "  --screenshot PATH  write the last frame as PNG (works headless)\n"
-           "  --size WxH         window or screenshot size (default 1280x720)\n";
+           "  --size WxH         window or screenshot size (default 1280x720)\n"
+           "  --map FILE         play a level from this Tiled map instead of the level's own\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -94,6 +95,9 @@ Options parseOptions(int argc, char** argv) {
             o.size = std::pair{w, h};
         } else if (arg == "--scene") {
             o.scene = parseNumber<int>(arg, value());
+            o.sceneGiven = true;
+        } else if (arg == "--map") {
+            o.map = std::string(value());
         } else if (arg == "profile") {
             std::vector<std::string> rest;
             for (++i; i < argc; ++i) {
@@ -111,6 +115,8 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot both be given"};
+    // A designer's map plays as level 1 unless a level is named.
+    if (o.map && !o.sceneGiven) o.scene = 1;
     return o;
 }
 

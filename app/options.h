@@ -25,8 +25,10 @@ struct Options {
     std::optional<std::string> dumpState;
     std::optional<std::string> trace;
     std::optional<std::string> screenshot;
+    std::optional<std::string> map;
     std::optional<std::pair<int, int>> size;
     int scene = 0;
+    bool sceneGiven = false;
     // Set when the first non-option word is "profile": the words after it.
     std::optional<std::vector<std::string>> profileCommand;
 };

@@ -17,6 +17,7 @@
 #include "engine/tools/state_dump.h"
 #include "engine/tools/trace.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/level_source.h"
 #include "game/core/settings.h"
 #include "game/scenes/scenes.h"
 
@@ -118,6 +119,10 @@ int runGame(const Options& o) {
     engine::World world(engine::WorldServices{*platform, clock, store, o.seed});
     worldForLog = &world;
     world.setService<game::Settings>(&settings);
+    game::LevelSource levels;
+    levels.mapsFolder = engine::sdl::findAssets().art.parent_path() / "maps";
+    if (o.map) levels.mapOverride = std::filesystem::path(*o.map);
+    world.setService<game::LevelSource>(&levels);
     if (!o.headless) world.setMaxPhysicsStepsPerFrame(kWindowedPhysicsStepCap);
 
     // Input first, so that a script acts after the platform's events of the same frame.
@@ -157,6 +162,13 @@ int runGame(const Options& o) {
         std::fprintf(stderr, "dustfront: there is no scene %d\n", o.scene);
         code = 1;
     }
+    // Headless, a level that cannot be built ends the run; in a window the menu says why.
+    auto levelFailed = [&] {
+        if (!o.headless || levels.lastError.empty()) return false;
+        std::fprintf(stderr, "dustfront: %s\n", levels.lastError.c_str());
+        return true;
+    };
+    if (code == 0 && levelFailed()) code = 1;
 
     std::int64_t frames = -1;  // until the game quits itself
     if (o.frames) frames = *o.frames;
@@ -178,7 +190,8 @@ int runGame(const Options& o) {
         world.frame(dt);
         // The on-screen keyboard (or desktop text input) follows the focused field.
         if (window) window->setTextInput(ui.focusedField() != nullptr);
-        if (script && script->failed()) {
+        if (levelFailed()) code = 1;
+        if (code == 0 && script && script->failed()) {
             std::fprintf(stderr, "dustfront: %s\n", script->error().c_str());
             code = 1;
         }

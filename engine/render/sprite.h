@@ -18,6 +18,9 @@ public:
     // Higher layers are drawn over lower ones; within a layer, in creation order.
     int layer = 0;
     Color tint;
+    // Added to the object's rotation when drawn: art drawn facing one way serves an object whose
+    // rotation means another (the soldier's rotation 0 faces down, its art faces up).
+    float rotationOffset = 0.0f;
     bool flipX = false;
     bool visible = true;
 };

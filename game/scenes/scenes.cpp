@@ -2,12 +2,15 @@
 
 #include "engine/core/world.h"
 #include "game/scenes/demo_scene.h"
+#include "game/scenes/level_scene.h"
 
 namespace game {
 
 void registerScenes(engine::World& world) {
     // Until the menu exists, scene 0 is a small demo of the controls.
     world.registerScene(kMenuScene, buildDemoScene);
+    for (int level = 1; level <= kLevelCount; ++level)
+        world.registerScene(level, [level](engine::World& w) { buildLevelScene(w, level); });
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@ class World;
 namespace game {
 
 inline constexpr int kMenuScene = 0;
+inline constexpr int kLevelCount = 25;
 
 void registerScenes(engine::World& world);
 

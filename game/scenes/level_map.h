@@ -1,0 +1,63 @@
+// A level's layout, read from a map made in the Tiled editor (JSON): obstacles, the soldier's
+// start, the spawn points and their lists, objectives, turrets and the camera's far corner.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace game {
+
+// Places are in world units: one map tile is one unit, y points up, positions are centres.
+struct Obstacle {
+    enum class Kind { Wall, Crate, Building };
+    Kind kind = Kind::Wall;
+    std::string name;
+    engine::Vec2 center;
+    engine::Vec2 size{1, 1};
+    float rotation = 0.0f;  // degrees, counter-clockwise
+    std::string sprite;     // art name; empty for the kind's own art
+};
+
+struct SpawnPoint {
+    int index = 1;                      // 1, 2 or 3: which spawner class drives it
+    engine::Vec2 position;
+    std::vector<std::int32_t> codes;    // spawn codes 1..6, in creation order
+};
+
+struct Turret {
+    engine::Vec2 position;
+};
+
+struct LevelMap {
+    std::filesystem::path file;
+    int width = 0, height = 0;  // in tiles (units)
+    engine::Vec2 cameraFarCorner{11, 8};
+    engine::Vec2 playerStart;
+    std::vector<Obstacle> obstacles;
+    std::vector<SpawnPoint> spawners;  // exactly three, indices 1, 2, 3 (a list may be empty)
+    std::optional<engine::Vec2> guardedObjective;  // BombKing
+    std::optional<engine::Vec2> targetVehicle;     // XeCar
+    std::optional<engine::Vec2> collectPoint;      // where loot flies
+    std::vector<Turret> turrets;
+    std::string mission;  // the level's mission text, shown at its start
+    std::string ground;   // ground art name
+};
+
+struct MapLoad {
+    std::optional<LevelMap> map;  // set only when the whole file was read and checked
+    // "<file>: <object or property>: <field>: <what is wrong>" when not.
+    std::string error;
+};
+
+MapLoad loadLevelMap(const std::filesystem::path& file);
+MapLoad parseLevelMap(const std::string& json, const std::filesystem::path& file);
+
+// assets/maps/levelNN.json for level n (1..25), from the asset folder the program uses.
+std::filesystem::path levelMapPath(const std::filesystem::path& mapsFolder, int level);
+
+}  // namespace game

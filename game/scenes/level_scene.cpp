@@ -1,0 +1,219 @@
+#include "game/scenes/level_scene.h"
+
+#include "engine/audio/sound_player.h"
+#include "engine/core/world.h"
+#include "engine/physics/body.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
+#include "game/core/level_source.h"
+#include "game/core/tags.h"
+#include "game/play/effects.h"
+#include "game/play/main_camera_controller.h"
+#include "game/play/player_main_controller.h"
+#include "game/play/weapon_buttons.h"
+#include "game/scenes/level_map.h"
+#include "game/scenes/level_templates.h"
+#include "game/scenes/scenes.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::World;
+namespace ui = engine::ui;
+using engine::physics::Body;
+using engine::physics::BodyType;
+
+ui::UiRect& place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& r = o.add<ui::UiRect>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.position = position;
+    r.size = size;
+    return r;
+}
+
+ui::UiRect& fill(GameObject& o) {
+    auto& r = o.add<ui::UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.size = {0, 0};
+    return r;
+}
+
+ui::Label& label(World& w, const char* name, GameObject& parent, Vec2 anchor, Vec2 position,
+                 Vec2 size, const char* text, float fontSize) {
+    GameObject& o = w.create(name, &parent);
+    place(o, anchor, position, size);
+    auto& l = o.add<ui::Label>();
+    l.text = text;
+    l.fontSize = fontSize;
+    return l;
+}
+
+const char* obstacleArt(const Obstacle& o) {
+    if (!o.sprite.empty()) return o.sprite.c_str();
+    switch (o.kind) {
+        case Obstacle::Kind::Crate:
+            return "world/crate";
+        case Obstacle::Kind::Building:
+            return "world/building";
+        default:
+            return "world/wall";
+    }
+}
+
+void buildObstacles(World& w, const LevelMap& map, const Layers& layers, const LevelTemplates& t) {
+    for (const Obstacle& ob : map.obstacles) {
+        GameObject& o = w.create(ob.name.empty() ? "Wall" : ob.name);
+        o.setTag(std::string(tags::Environment));
+        o.setPosition(ob.center);
+        o.setRotation(ob.rotation);
+        auto& s = o.add<engine::render::SpriteRenderer>();
+        s.sprite = obstacleArt(ob);
+        s.size = ob.size;
+        s.layer = 0;
+        // The solid box blocks bodies; shots are triggers, so it also hears every shot.
+        o.add<Body>(BodyType::Static).addBox(ob.size).setLayer(layers.solid);
+        o.add<TuongController>().DanVaCham = t.danVaCham;
+    }
+}
+
+template <class Button>
+Button& weaponButton(World& w, GameObject& canvas, const char* name, const char* art,
+                     Vec2 position) {
+    GameObject& o = w.create(name, &canvas);
+    place(o, {1, 0}, position, {170, 170});
+    o.add<ui::Image>().sprite = art;
+    o.add<engine::audio::SoundPlayer>().clip = "click";
+    Button& b = o.add<Button>();
+    o.add<ui::PointerDown>().onDown = [&b] { b.onPointerDown(); };
+    return b;
+}
+
+}  // namespace
+
+void buildLevel(World& world, const LevelMap& map, int level) {
+    (void)level;
+    Layers layers = setUpLayers(engine::physics::PhysicsWorld::of(world));
+    LevelTemplates t = makeLevelTemplates(layers);
+
+    GameObject& ground = world.create("Ground");
+    const float width = static_cast<float>(map.width), height = static_cast<float>(map.height);
+    ground.setPosition({width / 2, -height / 2});
+    auto& groundSprite = ground.add<engine::render::SpriteRenderer>();
+    groundSprite.sprite = map.ground.empty() ? "ground/desert" : map.ground;
+    groundSprite.size = {width, height};
+    groundSprite.layer = -10;
+
+    buildObstacles(world, map, layers, t);
+
+    GameObject& soldier = world.instantiate(t.soldier, map.playerStart);
+    auto& player = *soldier.get<PlayerMainController>();
+
+    // The level's on-screen controls and labels.
+    GameObject& canvas = world.create("Canvas");
+    canvas.add<ui::Canvas>();
+    GameObject& run = world.create("joystickRun", &canvas);
+    place(run, {0, 0}, {300, 300}, {360, 360});
+    auto& runStick = run.add<ui::Stick>();
+    runStick.role = ui::Stick::Role::Move;
+    runStick.radius = 140;
+
+    GameObject& turn = world.create("joystickTurn", &canvas);
+    place(turn, {1, 0}, {-300, 300}, {360, 360});
+    auto& turnStick = turn.add<ui::Stick>();
+    turnStick.role = ui::Stick::Role::Aim;
+    turnStick.radius = 140;
+    engine::ObjectHandle soldierHandle = soldier.handle();
+    turnStick.aimOrigin = [soldierHandle]() -> std::optional<Vec2> {
+        if (GameObject* s = soldierHandle.get()) return s->position();
+        return std::nullopt;
+    };
+    GameObject& handle = world.create("handleTurn", &turn);
+    place(handle, {0.5f, 0.5f}, {0, 0}, {110, 110});
+    handle.add<ui::Image>().sprite = kHandlePistol;
+
+    weaponButton<JoyBtSungLucController>(world, canvas, "JoyBtSungLuc", "ui/btn-pistol",
+                                         {-640, 150});
+    weaponButton<JoyBtAkaController>(world, canvas, "JoyBtAka", "ui/btn-rifle", {-640, 350});
+    weaponButton<JoyBtBombController>(world, canvas, "JoyBtBomb", "ui/btn-bomb", {-480, 530});
+    ui::Label& showDan = label(world, "showDan", canvas, {1, 0}, {-300, 560}, {300, 80}, "#", 52);
+
+    // The defeat panel; its buttons come with the level's outcome.
+    GameObject& defeat = world.create("PanelDefeat", &canvas);
+    fill(defeat);
+    auto& defeatPanel = defeat.add<ui::Panel>();
+    defeatPanel.modal = true;
+    defeatPanel.background = engine::Color{0.05f, 0.05f, 0.08f, 0.82f};
+    label(world, "txtDefeat", defeat, {0.5f, 0.5f}, {0, 260}, {900, 120}, "Defeated", 96);
+    label(world, "txtGemTitle", defeat, {0.5f, 0.5f}, {-200, 80}, {400, 80}, "Gems", 48);
+    ui::Label& txtGem = label(world, "txtGem", defeat, {0.5f, 0.5f}, {200, 80}, {400, 80}, "0", 48);
+    label(world, "txtLivesTitle", defeat, {0.5f, 0.5f}, {-200, -20}, {400, 80}, "Lives", 48);
+    ui::Label& numHealth =
+        label(world, "numHealth", defeat, {0.5f, 0.5f}, {200, -20}, {400, 80}, "0", 48);
+    ui::Label& statusH =
+        label(world, "status_H", defeat, {0.5f, 0.5f}, {200, -100}, {400, 60}, "", 36);
+    defeat.hide();
+
+    player.joystickRun = &runStick;
+    player.joystickTurn = &turnStick;
+    player.handleTurn = &handle;
+    player.bullet = t.bullet;
+    player.bulletAka = t.bulletAka;
+    player.bulletAka2 = t.bulletAka2;
+    player.bomb = t.bomb;
+    player.imgSungLuc = kHandlePistol;
+    player.imgAka = kHandleRifle;
+    player.imgBomb = kHandleBomb;
+    player.MauVaCham = t.mauVaCham;
+    player.showDan = &showDan;
+
+    GameObject& cameraObject = world.create("MainCamera");
+    cameraObject.setPosition(map.playerStart);
+    cameraObject.add<engine::render::Camera>();
+    cameraObject.add<engine::audio::SoundPlayer>().clip = "defeat";
+    auto& camera = cameraObject.add<MainCameraController>();
+    camera.player = &soldier;
+    camera.BombNo = t.bombNo;
+    camera.PanelDefeat = &defeat;
+    camera.txtGem = &txtGem;
+    camera.numHealth = &numHealth;
+    camera.status_H = &statusH;
+    camera.x = map.cameraFarCorner.x;
+    camera.y = map.cameraFarCorner.y;
+
+    // Desktop keys for the weapon buttons.
+    auto& input = ui::UiSystem::of(world);
+    input.bindKeyToPointerDown("1", "JoyBtSungLuc");
+    input.bindKeyToPointerDown("2", "JoyBtAka");
+    input.bindKeyToPointerDown("3", "JoyBtBomb");
+    input.bindPadButtonToPointerDown("x", "JoyBtSungLuc");
+    input.bindPadButtonToPointerDown("y", "JoyBtAka");
+    input.bindPadButtonToPointerDown("b", "JoyBtBomb");
+}
+
+void buildLevelScene(World& world, int level) {
+    LevelSource* source = world.service<LevelSource>();
+    std::filesystem::path file;
+    if (source && source->mapOverride)
+        file = *source->mapOverride;
+    else
+        file =
+            levelMapPath(source ? source->mapsFolder : std::filesystem::path("assets/maps"), level);
+    MapLoad loaded = loadLevelMap(file);
+    if (!loaded.map) {
+        world.log("level " + std::to_string(level) + " cannot start: " + loaded.error);
+        if (source) source->lastError = loaded.error;
+        // Back to the menu rather than a level with holes in it.
+        world.requestScene(kMenuScene);
+        return;
+    }
+    buildLevel(world, *loaded.map, level);
+}
+
+}  // namespace game
