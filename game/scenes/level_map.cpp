@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -70,6 +71,11 @@ std::vector<std::int32_t> parseCodes(const std::string& text, std::string& whyNo
         start = comma + 1;
     }
 }
+
+constexpr const char* kTypeList =
+    "wall, crate, building, player, spawner, objective, vehicle, collect, turret";
+constexpr std::array<std::string_view, 9> kKnownTypes{
+    "wall", "crate", "building", "player", "spawner", "objective", "vehicle", "collect", "turret"};
 
 class MapReader {
 public:
@@ -291,10 +297,7 @@ private:
         if (!type.empty() && !cls.empty() && type != cls)
             fail(where, "type", "is " + inQuotes(type) + " but its class is " + inQuotes(cls));
         const std::string kind = type.empty() ? cls : type;
-        if (kind.empty())
-            fail(where, "type",
-                 "missing; must be one of wall, crate, building, player, spawner, objective, "
-                 "vehicle, collect, turret");
+        if (kind.empty()) fail(where, "type", std::string("missing; must be one of ") + kTypeList);
         return kind;
     }
 
@@ -302,33 +305,38 @@ private:
         Vec2 center;
         Vec2 size;
         float rotation = 0;  // the game's: counter-clockwise
-        bool rectangle = true;
     };
 
-    Placed place(const Json& o, const std::string& where, Vec2d offset) const {
+    // Obstacles need a real area; other objects are places and may be points.
+    Placed place(const Json& o, const std::string& where, Vec2d offset, bool obstacle) const {
         for (const char* key : {"x", "y"})
             if (!o.contains(key)) fail(where, key, "missing; must be a number");
         const double x = optionalNumber(o, "x", where) + offset.x;
         const double y = optionalNumber(o, "y", where) + offset.y;
-        const double w = optionalNumber(o, "width", where);
-        const double h = optionalNumber(o, "height", where);
-        if (w < 0) fail(where, "width", "must not be negative");
-        if (h < 0) fail(where, "height", "must not be negative");
-        const double clockwise = optionalNumber(o, "rotation", where);
         bool point = false;
         if (o.contains("point")) {
             if (!o["point"].is_boolean()) fail(where, "point", "must be true or false");
             point = o["point"].get<bool>();
         }
+        // The game's colliders are boxes; a round or drawn wall would block somewhere else.
+        if (obstacle)
+            for (const char* shape : {"point", "ellipse", "polygon", "polyline", "text"})
+                if (o.contains(shape) && o[shape] != false)
+                    fail(where, "shape",
+                         "an obstacle must be a plain rectangle, not a " + std::string(shape) +
+                             " object");
+        const double w = optionalNumber(o, "width", where);
+        const double h = optionalNumber(o, "height", where);
+        const char* whyNot = obstacle ? "must be a positive number" : "must not be negative";
+        if (obstacle ? !(w > 0) : w < 0) fail(where, "width", whyNot);
+        if (obstacle ? !(h > 0) : h < 0) fail(where, "height", whyNot);
+        const double clockwise = optionalNumber(o, "rotation", where);
         // Tile objects hang from their bottom-left corner, every other shape from its top-left.
         const bool tileObject = o.contains("gid");
         if (tileObject && !o["gid"].is_number_unsigned())
             fail(where, "gid", "must be a whole number");
 
         Placed out;
-        out.rectangle = !point;
-        for (const char* shape : {"ellipse", "polygon", "polyline", "text"})
-            if (o.contains(shape)) out.rectangle = false;
         Vec2d c{x, y};
         if (!point && (w != 0 || h != 0)) {
             const Vec2d half{w / 2, tileObject ? -h / 2 : h / 2};
@@ -355,12 +363,17 @@ private:
                 fail(where, "template",
                      "templates are not read; detach the object from its template in Tiled");
             const std::string type = objectType(o, where);
-            const Placed at = place(o, where, offset);
+            if (std::find(kKnownTypes.begin(), kKnownTypes.end(), type) == kKnownTypes.end())
+                // A typo must not quietly drop a wall from the level.
+                fail(where, "type",
+                     "unknown type " + inQuotes(type) + "; must be one of " + kTypeList);
+            const bool obstacle = type == "wall" || type == "crate" || type == "building";
+            const Placed at = place(o, where, offset, obstacle);
             const Properties props = properties(o, where);
-            if (type == "wall" || type == "crate" || type == "building") {
+            if (obstacle) {
                 readObstacle(o, where, type, at, props);
             } else if (type == "player") {
-                if (false) fail(where, "type", "a second player; a map has exactly one");
+                if (playerSeen_) fail(where, "type", "a second player; a map has exactly one");
                 playerSeen_ = true;
                 map_.playerStart = at.center;
             } else if (type == "spawner") {
@@ -371,21 +384,15 @@ private:
                 single(map_.targetVehicle, at, where, type);
             } else if (type == "collect") {
                 single(map_.collectPoint, at, where, type);
-            } else if (type == "turret") {
-                map_.turrets.push_back({at.center});
             } else {
-                // A typo must not quietly drop a wall from the level.
-                fail(where, "type",
-                     "unknown type " + inQuotes(type) +
-                         "; must be one of wall, crate, building, player, spawner, objective, "
-                         "vehicle, collect, turret");
+                map_.turrets.push_back({at.center});
             }
         }
     }
 
     void readObstacle(const Json& o, const std::string& where, const std::string& type,
                       const Placed& at, const Properties& props) {
-        if (!at.rectangle) fail(where, "shape", "a " + type + " must be a plain rectangle object");
+        // Even a positive pixel size can vanish once narrowed to world units.
         if (!(at.size.x > 0)) fail(where, "width", "must be a positive number");
         if (!(at.size.y > 0)) fail(where, "height", "must be a positive number");
         Obstacle ob;

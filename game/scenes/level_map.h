@@ -24,9 +24,9 @@ struct Obstacle {
 };
 
 struct SpawnPoint {
-    int index = 1;                      // 1, 2 or 3: which spawner class drives it
+    int index = 1;  // 1, 2 or 3: which spawner class drives it
     engine::Vec2 position;
-    std::vector<std::int32_t> codes;    // spawn codes 1..6, in creation order
+    std::vector<std::int32_t> codes;  // spawn codes 1..6, in creation order
 };
 
 struct Turret {
@@ -39,7 +39,7 @@ struct LevelMap {
     engine::Vec2 cameraFarCorner{11, 8};
     engine::Vec2 playerStart;
     std::vector<Obstacle> obstacles;
-    std::vector<SpawnPoint> spawners;  // exactly three, indices 1, 2, 3 (a list may be empty)
+    std::vector<SpawnPoint> spawners;  // exactly three, in index order 1, 2, 3 (lists may be empty)
     std::optional<engine::Vec2> guardedObjective;  // BombKing
     std::optional<engine::Vec2> targetVehicle;     // XeCar
     std::optional<engine::Vec2> collectPoint;      // where loot flies

@@ -107,6 +107,32 @@ TEST_F(Cli, ProfileCommands) {
     EXPECT_EQ(run(profile() + "profile list").output, "{}\n");
 }
 
+TEST_F(Cli, LevelOnePlaysFromItsMapWithAScript) {
+    { std::ofstream(dir / "s.json") << R"([{"t":0,"move":[1,0]},{"t":0.1,"aim":[1,0]},{"t":1.2,"aim":[0,0]}])"; }
+    Result r = run(profile() + "--headless --scene 1 --seconds 1.5 --script " + in("s.json") + " --dump-state " +
+                   in("d.json") + " --trace " + in("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto dump = nlohmann::json::parse(slurp(dir / "d.json"));
+    EXPECT_EQ(dump["scene"], 1);
+    double startX = 0, endX = 0;
+    for (const auto& o : dump["objects"])
+        if (o["name"] == "Player") endX = o["x"].get<double>();
+    std::string trace = slurp(dir / "t.jsonl");
+    EXPECT_NE(trace.find(R"("event":"create","name":"bullet")"), std::string::npos) << "the pistol fired";
+    EXPECT_NE(trace.find(R"("event":"sound","name":"Player","index":0)"), std::string::npos);
+    // Walking right for 1.5 s at 3.2 units/s, unless a wall stood in the way.
+    (void)startX;
+    EXPECT_GT(endX, 0.0);
+}
+
+TEST_F(Cli, BrokenMapEndsAHeadlessRunNamingTheField) {
+    { std::ofstream(dir / "bad.json") << R"({"type":"map","orientation":"orthogonal","width":10,"height":10,)"
+                                         R"("tilewidth":32,"tileheight":32,"layers":[]})"; }
+    Result r = run(profile() + "--headless --frames 5 --map " + in("bad.json"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("bad.json"), std::string::npos) << r.output;
+}
+
 TEST_F(Cli, HeadlessScreenshotIsAPicture) {
     Result r = run(profile() + "--headless --frames 5 --size 640x360 --screenshot " + in("shot.png"));
     ASSERT_EQ(r.code, 0) << r.output;

@@ -16,8 +16,9 @@ using game::Obstacle;
 using game::parseLevelMap;
 using Json = nlohmann::json;
 
-const std::filesystem::path kMaps =
-    std::filesystem::path(__FILE__).parent_path() / "../../assets/maps";
+std::filesystem::path mapsFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "../../assets/maps";
+}
 
 // A small map the loader accepts: a 20 x 10 tile field of 32 px tiles.
 Json validMap() {
@@ -108,7 +109,7 @@ double gap(const Obstacle& o, Vec2 p) {
 class Level01 : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto load = game::loadLevelMap(game::levelMapPath(kMaps, 1));
+        auto load = game::loadLevelMap(game::levelMapPath(mapsFolder(), 1));
         ASSERT_TRUE(load.map) << load.error;
         EXPECT_EQ(load.error, "");
         map = *load.map;
@@ -187,6 +188,18 @@ TEST_F(Level01, CameraFollowsAcrossTheArenaWithoutShowingPastItsFarEdges) {
     EXPECT_GT(far.y, map.playerStart.y + 6) << "room to follow upwards";
     EXPECT_LE(far.x + 9, float(map.width));
     EXPECT_LE(far.y + 5, 0.0f);
+}
+
+TEST(ShippedMaps, EveryLevelFileLoads) {
+    int found = 0;
+    for (int level = 1; level <= 25; ++level) {
+        const auto path = game::levelMapPath(mapsFolder(), level);
+        if (!std::filesystem::exists(path)) continue;
+        ++found;
+        const auto load = game::loadLevelMap(path);
+        EXPECT_TRUE(load.map) << load.error;
+    }
+    EXPECT_GE(found, 1) << "no level maps under " << mapsFolder();
 }
 
 // ---- conversion from Tiled's pixels to world units
@@ -445,6 +458,16 @@ TEST(LevelMapErrors, EachFaultNamesTheFileThePlaceAndTheField) {
          "object 5 (Crate A)", "rotation"},
         {"ellipse wall", [](Json& m) { object(m, 5)["ellipse"] = true; }, "object 5 (Crate A)",
          "shape"},
+        {"point crate", [](Json& m) { object(m, 5)["point"] = true; }, "object 5 (Crate A)",
+         "shape"},
+        {"polygon wall",
+         [](Json& m) {
+             object(m, 5).update({{"type", "wall"},
+                                  {"width", 0},
+                                  {"height", 0},
+                                  {"polygon", {{{"x", 0}, {"y", 0}}, {{"x", 32}, {"y", 0}}}}});
+         },
+         "object 5 (Crate A)", "shape"},
         {"sprite not a string",
          [](Json& m) {
              object(m, 5)["properties"] = {{{"name", "sprite"}, {"type", "int"}, {"value", 2}}};
