@@ -84,6 +84,25 @@ void buildDemoScene(engine::World& world) {
     countLabel.text = "0";
     countLabel.fontSize = 56;
 
+    // Until the menu exists, this is the way into level 1.
+    GameObject& play = world.create("BtPlay", &canvas);
+    place(play, {0.5f, 0.5f}, {0, -40}, {420, 150});
+    play.add<ui::Image>().sprite = "ui/button";
+    auto& playButton = play.add<ui::Button>();
+    playButton.operation = "BtPlay";
+    playButton.onClick = [&world] {
+        world.setTimeScale(1.0);
+        world.requestScene(1);
+    };
+    GameObject& playText = world.create("txtPlay", &play);
+    auto& playFill = playText.add<ui::UiRect>();
+    playFill.anchorMin = {0, 0};
+    playFill.anchorMax = {1, 1};
+    playFill.size = {0, 0};
+    auto& playLabel = playText.add<ui::Label>();
+    playLabel.text = "Play level 1";
+    playLabel.fontSize = 52;
+
     auto& demo = world.create("Demo").add<DemoController>();
     demo.stick = &stickWidget;
     demo.count = &countLabel;

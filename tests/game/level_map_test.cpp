@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -106,7 +107,7 @@ double gap(const Obstacle& o, Vec2 p) {
 
 // ---- the first level as shipped
 
-class Level01 : public ::testing::Test {
+class Level01Map : public ::testing::Test {
 protected:
     void SetUp() override {
         auto load = game::loadLevelMap(game::levelMapPath(mapsFolder(), 1));
@@ -123,7 +124,7 @@ protected:
     LevelMap map;
 };
 
-TEST_F(Level01, IsADesertArenaWithThreeSpawnersAndACollectPoint) {
+TEST_F(Level01Map, IsADesertArenaWithThreeSpawnersAndACollectPoint) {
     EXPECT_EQ(map.width, 40);
     EXPECT_EQ(map.height, 24);
     EXPECT_EQ(map.mission, "Clear the desert outpost");
@@ -142,7 +143,7 @@ TEST_F(Level01, IsADesertArenaWithThreeSpawnersAndACollectPoint) {
                             [](const Obstacle& o) { return o.kind == Obstacle::Kind::Crate; }));
 }
 
-TEST_F(Level01, OuterWallsCloseTheArena) {
+TEST_F(Level01Map, OuterWallsCloseTheArena) {
     // Every step along a ring half a unit inside the map's edge must be inside some wall.
     const float w = float(map.width), h = float(map.height);
     std::vector<Vec2> ring;
@@ -161,12 +162,12 @@ TEST_F(Level01, OuterWallsCloseTheArena) {
             << "gap in the outer wall at (" << p.x << ", " << p.y << ")";
 }
 
-TEST_F(Level01, TheSoldierStartsWithRoomToWalk) {
+TEST_F(Level01Map, TheSoldierStartsWithRoomToWalk) {
     for (const Obstacle& o : map.obstacles)
         EXPECT_GT(gap(o, map.playerStart), 3.0) << o.name;
 }
 
-TEST_F(Level01, PlacesLieInsideTheArenaAndOutsideObstacles) {
+TEST_F(Level01Map, PlacesLieInsideTheArenaAndOutsideObstacles) {
     std::vector<std::pair<std::string, Vec2>> places{{"start", map.playerStart},
                                                      {"collect", *map.collectPoint}};
     for (const auto& s : map.spawners)
@@ -181,7 +182,7 @@ TEST_F(Level01, PlacesLieInsideTheArenaAndOutsideObstacles) {
     }
 }
 
-TEST_F(Level01, CameraFollowsAcrossTheArenaWithoutShowingPastItsFarEdges) {
+TEST_F(Level01Map, CameraFollowsAcrossTheArenaWithoutShowingPastItsFarEdges) {
     // About 9 units either side and 5 above and below are on screen.
     const Vec2 far = map.cameraFarCorner;
     EXPECT_GT(far.x, map.playerStart.x + 6) << "room to follow to the right";
