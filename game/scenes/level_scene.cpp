@@ -10,10 +10,13 @@
 #include "engine/ui/widgets.h"
 #include "game/core/level_source.h"
 #include "game/core/tags.h"
+#include "game/enemies/spawners.h"
 #include "game/play/effects.h"
 #include "game/play/main_camera_controller.h"
 #include "game/play/player_main_controller.h"
 #include "game/play/weapon_buttons.h"
+#include "game/scenes/bot_templates.h"
+#include "game/scenes/enemy_templates.h"
 #include "game/scenes/level_map.h"
 #include "game/scenes/level_templates.h"
 #include "game/scenes/scenes.h"
@@ -83,6 +86,31 @@ void buildObstacles(World& w, const LevelMap& map, const Layers& layers, const L
     }
 }
 
+template <class Spawner>
+void spawner(World& w, const char* name, const SpawnPoint& place, const BotTemplates& bots) {
+    GameObject& o = w.create(name);
+    o.setPosition(place.position);
+    auto& s = o.add<Spawner>();
+    s.BotDaiUy = bots.BotDaiUy;
+    s.BotAka = bots.BotAka;
+    s.BotBomb = bots.BotBomb;
+    s.BotSungLuc = bots.BotSungLuc;
+    s.BotKhien = bots.BotKhien;
+    s.BotRocket = bots.BotRocket;
+    s.arrayCreateBot = place.codes;
+}
+
+void buildEnemies(World& w, const LevelMap& map, const BotTemplates& bots) {
+    // A map always holds the three spawn points, in index order.
+    for (const SpawnPoint& p : map.spawners) {
+        if (p.index == 1) spawner<CreateBot1Controller>(w, "CreateBot1", p, bots);
+        if (p.index == 2) spawner<CreateBot2Controller>(w, "CreateBot2", p, bots);
+        if (p.index == 3) spawner<CreateBot3Controller>(w, "CreateBot3", p, bots);
+    }
+    for (const Turret& t : map.turrets)
+        w.instantiate(bots.BotSungMay, t.position);
+}
+
 template <class Button>
 Button& weaponButton(World& w, GameObject& canvas, const char* name, const char* art,
                      Vec2 position) {
@@ -113,6 +141,9 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     buildObstacles(world, map, layers, t);
 
     GameObject& soldier = world.instantiate(t.soldier, map.playerStart);
+    EnemyProjectileTemplates shots = makeEnemyProjectileTemplates(layers, t);
+    BotTemplates bots = makeBotTemplates(layers, t, shots, makeLootTemplates(layers));
+    buildEnemies(world, map, bots);
     auto& player = *soldier.get<PlayerMainController>();
 
     // The level's on-screen controls and labels.
