@@ -55,7 +55,7 @@ protected:
         started = h.world().gameTime();
         return *Spawner::instance;
     }
-    double since() const { return h.world().gameTime() - started; }
+    double since() { return h.world().gameTime() - started; }
     std::vector<GameObject*> bots() { return h.world().findAllWithTag(game::tags::botAI); }
 
     dftest::Harness h;
