@@ -91,7 +91,7 @@ void BombBotController::tick() {
     first = false;
     GameObject* soldier = Player.get();
     if (!soldier) return;  // nothing to throw at: it goes off where it lies
-    float a = static_cast<float>(world().random().range(-2, 2));
+    float a = world().random().range(-kScatter, kScatter);
     float b = world().random().range(-kScatter, kScatter);
     Vec2 aim = soldier->position() + Vec2{a, b};
     if (rg) rg->setVelocity((aim - object().position()).normalized() * kSpeed);

@@ -31,14 +31,13 @@ void sprite(GameObject& o, const char* name, engine::Vec2 size) {
 // by its tag; on the projectile layer, so that bullets never meet each other.
 template <class Controller>
 Template straightBullet(const char* name, const Layers& layers, const Template& impact) {
-    return Template{name, [=](GameObject& o) {
-                        o.setTag(std::string(tags::BotBullet));
-                        sprite(o, "shot/bot-bullet", {0.3f, 0.3f});
-                        o.add<Body>(BodyType::Dynamic)
-                            .addCircle(0.1f, {}, true)
-                            .setLayer(layers.projectile);
-                        o.add<Controller>().DanVaCham = impact;
-                    }};
+    return Template{
+        name, [=](GameObject& o) {
+            o.setTag(std::string(tags::BotBullet));
+            sprite(o, "shot/bot-bullet", {0.3f, 0.3f});
+            o.add<Body>(BodyType::Dynamic).addCircle(0.1f, {}, true).setLayer(layers.projectile);
+            o.add<Controller>().DanVaCham = impact;
+        }};
 }
 
 }  // namespace
@@ -51,26 +50,24 @@ EnemyProjectileTemplates makeEnemyProjectileTemplates(const Layers& layers,
         straightBullet<BotAkaBulletController>("BootBulletAka", layers, level.danVaCham);
 
     Template blast = level.bombNo;
-    t.bomb = Template{"BombBot", [=](GameObject& o) {
-                          sprite(o, "shot/bomb", {0.4f, 0.4f});
-                          // Solid, so a wall or a body stops the bomb where it lands; its blast
-                          // does the harm, not the bomb.
-                          o.add<Body>(BodyType::Dynamic)
-                              .addCircle(0.15f)
-                              .setLayer(layers.projectile);
-                          o.add<BombBotController>().bombNo = blast;
-                      }};
+    t.bomb =
+        Template{"BombBot", [=](GameObject& o) {
+                     sprite(o, "shot/bomb", {0.4f, 0.4f});
+                     // Solid, so a wall or a body stops the bomb where it lands; its blast
+                     // does the harm, not the bomb.
+                     o.add<Body>(BodyType::Dynamic).addCircle(0.15f).setLayer(layers.projectile);
+                     o.add<BombBotController>().bombNo = blast;
+                 }};
 
     Template rocketBlast = level.rocketNo;
-    t.rocket = Template{"Rocket", [=](GameObject& o) {
-                            o.setTag(std::string(tags::Rocket));
-                            sprite(o, "shot/rocket", {0.25f, 0.75f});
-                            // Starts at rest: it waits for its first steering.
-                            o.add<Body>(BodyType::Dynamic)
-                                .addCircle(0.15f, {}, true)
-                                .setLayer(layers.projectile);
-                            o.add<RocketController>().RocketNo = rocketBlast;
-                        }};
+    t.rocket = Template{
+        "Rocket", [=](GameObject& o) {
+            o.setTag(std::string(tags::Rocket));
+            sprite(o, "shot/rocket", {0.25f, 0.75f});
+            // Starts at rest: it waits for its first steering.
+            o.add<Body>(BodyType::Dynamic).addCircle(0.15f, {}, true).setLayer(layers.projectile);
+            o.add<RocketController>().RocketNo = rocketBlast;
+        }};
     return t;
 }
 

@@ -1,5 +1,6 @@
 // What bots fire: straight bullets, the thrown bomb and the rocket, in a level.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -28,7 +29,8 @@ protected:
     }
     game::EnemyProjectileTemplates& shots() {
         if (!shots_)
-            shots_ = game::makeEnemyProjectileTemplates(layers(), game::makeLevelTemplates(layers()));
+            shots_ =
+                game::makeEnemyProjectileTemplates(layers(), game::makeLevelTemplates(layers()));
         return *shots_;
     }
     GameObject& fire(Shot which, Vec2 at) { return h.world().instantiate(shots().*which, at); }
@@ -110,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         AimCase{"rifle 4.1", &game::EnemyProjectileTemplates::botAkaBullet, 5, 4.1f, false}),
     [](const ::testing::TestParamInfo<AimCase>& c) {
         std::string n = c.param.name;
-        std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](unsigned char ch) { return !std::isalnum(ch); }, '_');
         return n;
     });
 
@@ -240,8 +243,8 @@ TEST_F(BotProjectileTest, BombLandsNearWhereTheSoldierStoodAndGoesOffAsBombNo) {
     for (GameObject* blast : blasts) {
         EXPECT_EQ(blast->tag(), game::tags::BombNo);
         EXPECT_LE(engine::distance(blast->position(), {0, 0}), 2 * std::sqrt(2.0) + 0.05);
-        spread = std::max(spread, static_cast<float>(
-                                      engine::distance(blast->position(), blasts[0]->position())));
+        spread = std::max(
+            spread, static_cast<float>(engine::distance(blast->position(), blasts[0]->position())));
     }
     EXPECT_GT(spread, 0.5f) << "scattered, not all on one spot";
 }
@@ -278,8 +281,7 @@ TEST_F(BotProjectileTest, RocketWaitsSteersFourTimesAtTheMovingSoldierThenCoasts
     start();
     h.setRealStep(0.01);
     const Vec2 from{0, 8};
-    GameObject& rocket = fire(&game::EnemyProjectileTemplates::rocket, from);
-    engine::ObjectHandle handle = rocket.handle();
+    engine::ObjectHandle handle = fire(&game::EnemyProjectileTemplates::rocket, from).handle();
     const Vec2 spots[] = {{-3, 0}, {3, -1}, {0, -2}, {-2, 1}, {2, 0}, {4, -2}};
 
     struct Steering {
@@ -291,14 +293,14 @@ TEST_F(BotProjectileTest, RocketWaitsSteersFourTimesAtTheMovingSoldierThenCoasts
     for (int frame = 1; frame <= 300 && handle; ++frame) {
         // Somewhere new every 0.1 s; once it coasts, far off its line.
         if (frame % 10 == 0)
-            putSoldier(frame < 90 ? spots[(frame / 10) % 6] : Vec2{frame % 20 ? 20.0f : -20.0f, 20});
+            putSoldier(frame < 90 ? spots[(frame / 10) % 6]
+                                  : Vec2{frame % 20 ? 20.0f : -20.0f, 20});
         h.step();
-        if (frame < 20) {
-            expectNear(rocket.position(), from, 1e-5f, "still before its first steering");
-        }
-        Vec2 v = velocity(rocket);
+        if (!handle) break;
+        if (frame < 20) expectNear(handle->position(), from, 1e-5f, "still before it steers");
+        Vec2 v = velocity(*handle);
         if (!(v == seen))
-            steerings.push_back({frame, v, soldier().object().position(), rocket.position()});
+            steerings.push_back({frame, v, soldier().object().position(), handle->position()});
         seen = v;
     }
     ASSERT_TRUE(handle);
@@ -328,8 +330,7 @@ TEST_P(RocketContactTest, GoesOffOnlyOnTheSoldierOrAnObstacle) {
     h.setRealStep(0.01);
     const bool soldierItself = std::string(c.tag) == game::tags::PlayerTag;
     if (!soldierItself) block(c.tag, {0, 3}, {4, 0.5f});
-    engine::ObjectHandle rocket =
-        fire(&game::EnemyProjectileTemplates::rocket, {0, 6}).handle();
+    engine::ObjectHandle rocket = fire(&game::EnemyProjectileTemplates::rocket, {0, 6}).handle();
     // The soldier waits below the block; the rocket flies straight down at it.
     while (rocket && rocket->position().y > (soldierItself ? -1.0f : 2.0f) &&
            h.world().frameCount() < 1000)
@@ -346,14 +347,11 @@ TEST_P(RocketContactTest, GoesOffOnlyOnTheSoldierOrAnObstacle) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, RocketContactTest,
-                         ::testing::Values(ContactCase{"PlayerTag", true},
-                                           ContactCase{"Environment", true},
-                                           ContactCase{"botAI", false},
-                                           ContactCase{"BombKing", false}),
-                         [](const ::testing::TestParamInfo<ContactCase>& c) {
-                             return std::string(c.param.tag);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tags, RocketContactTest,
+    ::testing::Values(ContactCase{"PlayerTag", true}, ContactCase{"Environment", true},
+                      ContactCase{"botAI", false}, ContactCase{"BombKing", false}),
+    [](const ::testing::TestParamInfo<ContactCase>& c) { return std::string(c.param.tag); });
 
 TEST_F(BotProjectileTest, RocketThatMissesFliesOn) {
     start();

@@ -83,8 +83,8 @@ TYPED_TEST(SpawnerTest, OneBotEveryTenSecondsAndDoneWithTheLast) {
         this->h.step();
         auto now = this->bots();
         for (std::size_t i = before; i < now.size(); ++i)
-            seen.push_back({this->since(), now[i]->name(), now[i]->position(),
-                            TypeParam::done(spawner)});
+            seen.push_back(
+                {this->since(), now[i]->name(), now[i]->position(), TypeParam::done(spawner)});
         if (doneAt < 0 && TypeParam::done(spawner)) doneAt = this->since();
     }
     const Seen want[] = {{10, "BotDaiUy", this->kAt, false},
