@@ -105,8 +105,14 @@ LevelTemplates makeLevelTemplates(const Layers& layers) {
     t.bombNoPlayer =
         blastTemplate<BombNoController>("bombNo", tags::BombNoPlayer, "explosion", layers, 1.5f);
     t.bombNo = blastTemplate<BombNoController>("BombNo", tags::BombNo, "explosion", layers, 1.5f);
-    t.rocketNo = blastTemplate<RocketNoController>("RocketNo", tags::BombNo, "rocket-explosion",
-                                                   layers, 1.0f);
+    // A rocket does its harm by touching; its blast is only for the eye and the ear.
+    auto rocketAnim = blastAnimation("fx/rocket-explosion");
+    t.rocketNo = Template{"RocketNo", [=](GameObject& o) {
+                              sprite(o, "fx/rocket-explosion", {1.6f, 1.6f}, kBlastLayer);
+                              o.add<engine::anim::Animator>().controller = rocketAnim;
+                              sound(o, "rocket-explosion");
+                              o.add<RocketNoController>();
+                          }};
 
     t.bullet = shotTemplate("bullet", "shot/bullet", layers, t.danVaCham);
     t.bulletAka = shotTemplate("bulletAka", "shot/rifle", layers, t.danVaCham);
