@@ -194,6 +194,20 @@ TEST_F(BotTest, DeathDropsLootOnceAndRemovesTheBotLater) {
     EXPECT_FALSE(handle);
 }
 
+TEST_F(BotTest, RocketHurtsByTouchAndItsBlastHurtsNoOne) {
+    start();
+    auto layers = game::setUpLayers(engine::physics::PhysicsWorld::of(h.world()));
+    auto shots = game::makeEnemyProjectileTemplates(layers, game::makeLevelTemplates(layers));
+    int before = soldier().health;
+    h.world().instantiate(shots.rocket, soldier().object().position() + Vec2{2.5f, 0});
+    h.setRealStep(0.01);
+    h.stepSeconds(1.0);  // steers after 0.2 s, arrives at 4.5 units/s; its blast lasts 0.7 s
+    EXPECT_EQ(count("RocketNo"), 1u);
+    EXPECT_EQ(count("Rocket"), 0u);
+    h.stepSeconds(0.5);
+    EXPECT_EQ(soldier().health, before - 40);
+}
+
 TEST_F(BotTest, MachineGunIsBlindBehindAWall) {
     start();
     auto& gun = place<game::BotSungMayController>(bots().BotSungMay, {0, 0});

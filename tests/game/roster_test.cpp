@@ -18,7 +18,8 @@ TEST(Roster, EveryKindTakesTheFieldFromTheMap) {
     h.setRealStep(0.05);
     EXPECT_EQ(h.world().findAll("BotSungMay").size(), 1u) << "placed by the map";
     h.stepSeconds(20.5);
-    for (const char* kind : {"BotSungLuc", "BotAka", "BotBomb", "BotDaiUy", "BotKhien", "BotRocket"})
+    for (const char* kind :
+         {"BotSungLuc", "BotAka", "BotBomb", "BotDaiUy", "BotKhien", "BotRocket"})
         EXPECT_EQ(h.world().findAll(kind).size(), 1u) << kind;
     EXPECT_EQ(h.world().countWithTag("botAI"), 7u);
 }
