@@ -116,10 +116,8 @@ void MainCameraController::defeatBookkeeping() {
     engine::ProfileStore& store = world().store();
     PlayerMainController* soldier = PlayerMainController::instance.get();
     if (soldier && txtGem) txtGem->setText(engine::toText(soldier->goldCollect));
-    if (soldier)
-        store.writeInt(keys::Gem,
-                       engine::sat::add(store.readInt(keys::Gem),
-                                        engine::sat::truncToInt32(soldier->goldCollect)));
+    // The run's gold is banked once, by the defeat or by a panel button, whichever comes first.
+    if (soldier) soldier->bankGold();
     std::int32_t lives = engine::sat::sub(store.readInt(keys::Mang), 1);
     store.writeInt(keys::Mang, lives);
     if (numHealth) numHealth->setText(engine::toText(lives));

@@ -4,6 +4,7 @@
 #include "engine/core/text.h"
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
+#include "game/core/profile.h"
 #include "game/core/tags.h"
 #include "game/core/timer.h"
 #include "game/play/main_camera_controller.h"
@@ -181,6 +182,22 @@ void PlayerMainController::showCount(float count) {
 
 void PlayerMainController::play(engine::audio::SoundPlayer* player) {
     if (player) player->play();
+}
+
+std::int32_t PlayerMainController::bankGold() {
+    if (goldBanked_) return 0;
+    goldBanked_ = true;
+    std::int32_t gain = engine::sat::truncToInt32(goldCollect);
+    addToKey(world().store(), keys::Gem, gain);
+    return gain;
+}
+
+std::int32_t PlayerMainController::bankDoubledGold() {
+    if (doubledGoldBanked_) return 0;
+    doubledGoldBanked_ = true;
+    std::int32_t gain = engine::sat::truncToInt32(2.0 * static_cast<double>(goldCollect));
+    addToKey(world().store(), keys::Gem, gain);
+    return gain;
 }
 
 void PlayerMainController::onTrigger(engine::GameObject& other) {

@@ -62,6 +62,11 @@ public:
     void onTrigger(engine::GameObject& other) override;
 
     void _MakeInstace() { instance.claim(*this); }
+    // Adds the whole part of the gold collected in this level run to "Gem", once per level run
+    // whoever asks first (the defeat, Home, Next); the gain, or 0 when it was banked already.
+    std::int32_t bankGold();
+    // The doubling ad's reward: twice that gold, once per level run, on top of the banked gold.
+    std::int32_t bankDoubledGold();
     // Shapes the move stick's axes into horizotalMove and verticalMove.
     void _ControlTouch();
 
@@ -73,6 +78,9 @@ public:
     int interval() const;
 
 private:
+    bool goldBanked_ = false;
+    bool doubledGoldBanked_ = false;
+
     void switchWeapons();
     void turnWithMovement();
     void aimAndFire();

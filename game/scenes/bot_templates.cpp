@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "game/core/tags.h"
 #include "game/enemies/bots.h"
+#include "game/play/collect_items.h"
 
 namespace game {
 
@@ -81,11 +82,21 @@ Template botTemplate(const char* name, const char* art, const Layers& layers, co
 }  // namespace
 
 LootTemplates makeLootTemplates(const Layers& layers) {
+    // Every item collects itself: after its pulse it flies to the collection point by velocity,
+    // which its trigger-only body (run as a dynamic one) takes without anything in its way.
+    auto collecting = [](Template t) {
+        auto base = std::move(t.build);
+        t.build = [base = std::move(base)](GameObject& o) {
+            base(o);
+            o.add<CollectItemController>();
+        };
+        return t;
+    };
     return LootTemplates{
-        lootTemplate("Gold", tags::Gold, "loot/gem", layers),
-        lootTemplate("HopDanAka", tags::HopDanAka, "loot/ammo-box", layers),
-        lootTemplate("ThungBomb", tags::ThungBomb, "loot/bomb-crate", layers),
-        lootTemplate("HopMau", tags::HopMau, "loot/health-box", layers),
+        collecting(lootTemplate("Gold", tags::Gold, "loot/gem", layers)),
+        collecting(lootTemplate("HopDanAka", tags::HopDanAka, "loot/ammo-box", layers)),
+        collecting(lootTemplate("ThungBomb", tags::ThungBomb, "loot/bomb-crate", layers)),
+        collecting(lootTemplate("HopMau", tags::HopMau, "loot/health-box", layers)),
     };
 }
 

@@ -11,15 +11,20 @@
 #include "game/core/level_source.h"
 #include "game/core/tags.h"
 #include "game/enemies/spawners.h"
+#include "game/outcome/game_victory_control.h"
 #include "game/play/effects.h"
 #include "game/play/main_camera_controller.h"
 #include "game/play/player_main_controller.h"
 #include "game/play/weapon_buttons.h"
 #include "game/scenes/bot_templates.h"
 #include "game/scenes/enemy_templates.h"
+#include "game/scenes/level_hud.h"
 #include "game/scenes/level_map.h"
+#include "game/scenes/level_panels.h"
 #include "game/scenes/level_templates.h"
+#include "game/scenes/objective_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/ui_builders.h"
 
 namespace game {
 
@@ -28,35 +33,10 @@ namespace {
 using engine::GameObject;
 using engine::Vec2;
 using engine::World;
-namespace ui = engine::ui;
+namespace widgets = engine::ui;
 using engine::physics::Body;
 using engine::physics::BodyType;
-
-ui::UiRect& place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& r = o.add<ui::UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.position = position;
-    r.size = size;
-    return r;
-}
-
-ui::UiRect& fill(GameObject& o) {
-    auto& r = o.add<ui::UiRect>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.size = {0, 0};
-    return r;
-}
-
-ui::Label& label(World& w, const char* name, GameObject& parent, Vec2 anchor, Vec2 position,
-                 Vec2 size, const char* text, float fontSize) {
-    GameObject& o = w.create(name, &parent);
-    place(o, anchor, position, size);
-    auto& l = o.add<ui::Label>();
-    l.text = text;
-    l.fontSize = fontSize;
-    return l;
-}
+using game::ui::place;
 
 const char* obstacleArt(const Obstacle& o) {
     if (!o.sprite.empty()) return o.sprite.c_str();
@@ -116,10 +96,10 @@ Button& weaponButton(World& w, GameObject& canvas, const char* name, const char*
                      Vec2 position) {
     GameObject& o = w.create(name, &canvas);
     place(o, {1, 0}, position, {170, 170});
-    o.add<ui::Image>().sprite = art;
+    o.add<widgets::Image>().sprite = art;
     o.add<engine::audio::SoundPlayer>().clip = "click";
     Button& b = o.add<Button>();
-    o.add<ui::PointerDown>().onDown = [&b] { b.onPointerDown(); };
+    o.add<widgets::PointerDown>().onDown = [&b] { b.onPointerDown(); };
     return b;
 }
 
@@ -141,6 +121,8 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     buildObstacles(world, map, layers, t);
 
     GameObject& soldier = world.instantiate(t.soldier, map.playerStart);
+    ObjectiveObjects objectives = buildObjectives(world, map, t, layers);
+    buildCollectPoint(world, map, layers);
     EnemyProjectileTemplates shots = makeEnemyProjectileTemplates(layers, t);
     BotTemplates bots = makeBotTemplates(layers, t, shots, makeLootTemplates(layers));
     buildEnemies(world, map, bots);
@@ -148,17 +130,17 @@ void buildLevel(World& world, const LevelMap& map, int level) {
 
     // The level's on-screen controls and labels.
     GameObject& canvas = world.create("Canvas");
-    canvas.add<ui::Canvas>();
+    canvas.add<widgets::Canvas>();
     GameObject& run = world.create("joystickRun", &canvas);
     place(run, {0, 0}, {300, 300}, {360, 360});
-    auto& runStick = run.add<ui::Stick>();
-    runStick.role = ui::Stick::Role::Move;
+    auto& runStick = run.add<widgets::Stick>();
+    runStick.role = widgets::Stick::Role::Move;
     runStick.radius = 140;
 
     GameObject& turn = world.create("joystickTurn", &canvas);
     place(turn, {1, 0}, {-300, 300}, {360, 360});
-    auto& turnStick = turn.add<ui::Stick>();
-    turnStick.role = ui::Stick::Role::Aim;
+    auto& turnStick = turn.add<widgets::Stick>();
+    turnStick.role = widgets::Stick::Role::Aim;
     turnStick.radius = 140;
     engine::ObjectHandle soldierHandle = soldier.handle();
     turnStick.aimOrigin = [soldierHandle]() -> std::optional<Vec2> {
@@ -167,29 +149,17 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     };
     GameObject& handle = world.create("handleTurn", &turn);
     place(handle, {0.5f, 0.5f}, {0, 0}, {110, 110});
-    handle.add<ui::Image>().sprite = kHandlePistol;
+    handle.add<widgets::Image>().sprite = kHandlePistol;
 
     weaponButton<JoyBtSungLucController>(world, canvas, "JoyBtSungLuc", "ui/btn-pistol",
                                          {-640, 150});
     weaponButton<JoyBtAkaController>(world, canvas, "JoyBtAka", "ui/btn-rifle", {-640, 350});
     weaponButton<JoyBtBombController>(world, canvas, "JoyBtBomb", "ui/btn-bomb", {-480, 530});
-    ui::Label& showDan = label(world, "showDan", canvas, {1, 0}, {-300, 560}, {300, 80}, "#", 52);
+    widgets::Label& showDan =
+        game::ui::label(world, "showDan", canvas, {1, 0}, {-300, 560}, {300, 80}, "#", 52);
 
-    // The defeat panel; its buttons come with the level's outcome.
-    GameObject& defeat = world.create("PanelDefeat", &canvas);
-    fill(defeat);
-    auto& defeatPanel = defeat.add<ui::Panel>();
-    defeatPanel.modal = true;
-    defeatPanel.background = engine::Color{0.05f, 0.05f, 0.08f, 0.82f};
-    label(world, "txtDefeat", defeat, {0.5f, 0.5f}, {0, 260}, {900, 120}, "Defeated", 96);
-    label(world, "txtGemTitle", defeat, {0.5f, 0.5f}, {-200, 80}, {400, 80}, "Gems", 48);
-    ui::Label& txtGem = label(world, "txtGem", defeat, {0.5f, 0.5f}, {200, 80}, {400, 80}, "0", 48);
-    label(world, "txtLivesTitle", defeat, {0.5f, 0.5f}, {-200, -20}, {400, 80}, "Lives", 48);
-    ui::Label& numHealth =
-        label(world, "numHealth", defeat, {0.5f, 0.5f}, {200, -20}, {400, 80}, "0", 48);
-    ui::Label& statusH =
-        label(world, "status_H", defeat, {0.5f, 0.5f}, {200, -100}, {400, 60}, "", 36);
-    defeat.hide();
+    buildHealthBars(world, canvas, soldier);
+    EndPanels panels = buildEndPanels(world, canvas);
 
     player.joystickRun = &runStick;
     player.joystickTurn = &turnStick;
@@ -211,15 +181,22 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     auto& camera = cameraObject.add<MainCameraController>();
     camera.player = &soldier;
     camera.BombNo = t.bombNo;
-    camera.PanelDefeat = &defeat;
-    camera.txtGem = &txtGem;
-    camera.numHealth = &numHealth;
-    camera.status_H = &statusH;
+    camera.BombKing = objectives.bombKing;
+    camera.PanelDefeat = panels.PanelDefeat;
+    camera.txtGem = panels.defeatGems;
+    camera.numHealth = panels.numHealth;
+    camera.status_H = panels.statusH;
+
+    GameObject& victoryObject = world.create("GameVictory");
+    victoryObject.add<engine::audio::SoundPlayer>().clip = "victory";
+    auto& victory = victoryObject.add<GameVictoryControl>();
+    victory.PanelVictory = panels.PanelVictory;
+    victory.txtGem = panels.victoryGems;
     camera.x = map.cameraFarCorner.x;
     camera.y = map.cameraFarCorner.y;
 
     // Desktop keys for the weapon buttons.
-    auto& input = ui::UiSystem::of(world);
+    auto& input = widgets::UiSystem::of(world);
     input.bindKeyToPointerDown("1", "JoyBtSungLuc");
     input.bindKeyToPointerDown("2", "JoyBtAka");
     input.bindKeyToPointerDown("3", "JoyBtBomb");

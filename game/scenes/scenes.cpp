@@ -1,6 +1,7 @@
 #include "game/scenes/scenes.h"
 
 #include "engine/core/world.h"
+#include "game/scenes/campaign_complete.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/level_scene.h"
 
@@ -11,6 +12,8 @@ void registerScenes(engine::World& world) {
     world.registerScene(kMenuScene, buildDemoScene);
     for (int level = 1; level <= kLevelCount; ++level)
         world.registerScene(level, [level](engine::World& w) { buildLevelScene(w, level); });
+    // Winning level 25 leaves "Level" at 26: the campaign's end has a scene of its own.
+    world.registerScene(kCampaignCompleteScene, buildCampaignComplete);
 }
 
 }  // namespace game

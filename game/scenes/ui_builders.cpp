@@ -1,0 +1,61 @@
+#include "game/scenes/ui_builders.h"
+
+namespace game::ui {
+
+using engine::GameObject;
+using engine::Vec2;
+
+engine::ui::UiRect& place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& r = o.add<engine::ui::UiRect>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.position = position;
+    r.size = size;
+    return r;
+}
+
+engine::ui::UiRect& fill(GameObject& o) {
+    auto& r = o.add<engine::ui::UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.size = {0, 0};
+    return r;
+}
+
+engine::ui::Label& label(engine::World& w, const std::string& name, GameObject& parent, Vec2 anchor,
+                         Vec2 position, Vec2 size, const std::string& text, float fontSize) {
+    GameObject& o = w.create(name, &parent);
+    place(o, anchor, position, size);
+    auto& l = o.add<engine::ui::Label>();
+    l.text = text;
+    l.fontSize = fontSize;
+    return l;
+}
+
+engine::ui::Button& button(engine::World& w, const std::string& name, GameObject& parent,
+                           Vec2 anchor, Vec2 position, const std::string& text,
+                           std::function<void()> onClick, Vec2 size) {
+    GameObject& o = w.create(name, &parent);
+    place(o, anchor, position, size);
+    o.add<engine::ui::Image>().sprite = "ui/button";
+    auto& b = o.add<engine::ui::Button>();
+    b.operation = name;
+    b.onClick = std::move(onClick);
+    GameObject& caption = w.create("txt" + name, &o);
+    fill(caption);
+    auto& l = caption.add<engine::ui::Label>();
+    l.text = text;
+    l.fontSize = 44;
+    return b;
+}
+
+GameObject& modalPanel(engine::World& w, const std::string& name, GameObject& canvas) {
+    GameObject& o = w.create(name, &canvas);
+    fill(o);
+    auto& p = o.add<engine::ui::Panel>();
+    p.modal = true;
+    p.background = engine::Color{0.05f, 0.05f, 0.08f, 0.82f};
+    o.hide();
+    return o;
+}
+
+}  // namespace game::ui
