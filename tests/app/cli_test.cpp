@@ -19,12 +19,15 @@ struct Result {
 
 // Runs dustfront with `args` (already quoted) and no display.
 Result run(const std::string& args) {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " DUSTFRONT_BINARY " " + args + " 2>&1";
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " DUSTFRONT_BINARY " " + args +
+        " 2>&1";
     Result r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        r.output.append(buffer, n);
     int status = ::pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -50,21 +53,25 @@ TEST_F(Cli, ExitCodesForHelpUsageAndNoDisplay) {
         const char* args;
         const char* says;
     };
-    for (Case c : {Case{"--frames 1 --seconds 1", "cannot both be given"}, Case{"--bogus", "unknown option"},
-                   Case{"--dt 0", "--dt"}, Case{"--clock yesterday", "--clock"}, Case{"--size 10", "--size"}}) {
+    for (Case c : {Case{"--frames 1 --seconds 1", "cannot both be given"},
+                   Case{"--bogus", "unknown option"}, Case{"--dt 0", "--dt"},
+                   Case{"--clock yesterday", "--clock"}, Case{"--size 10", "--size"}}) {
         Result r = run(profile() + c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
     Result windowed = run(profile() + "--frames 1");
     EXPECT_EQ(windowed.code, 2);
-    EXPECT_NE(windowed.output.find("no display found; --headless runs without one"), std::string::npos)
+    EXPECT_NE(windowed.output.find("no display found; --headless runs without one"),
+              std::string::npos)
         << windowed.output;
 }
 
 TEST_F(Cli, HeadlessRunWritesDumpAndTrace) {
-    Result r = run(profile() + "--headless --frames 30 --dt 0.02 --clock 2025-03-05T10:00:00 --seed 7 --dump-state " +
-                   in("dump.json") + " --trace " + in("trace.jsonl"));
+    Result r =
+        run(profile() +
+            "--headless --frames 30 --dt 0.02 --clock 2025-03-05T10:00:00 --seed 7 --dump-state " +
+            in("dump.json") + " --trace " + in("trace.jsonl"));
     ASSERT_EQ(r.code, 0) << r.output;
     auto dump = nlohmann::json::parse(slurp(dir / "dump.json"));
     EXPECT_EQ(dump["scene"], 0);
@@ -77,17 +84,22 @@ TEST_F(Cli, HeadlessRunWritesDumpAndTrace) {
     std::getline(trace, first);
     EXPECT_EQ(first, R"({"t":0,"frame":0,"event":"scene","scene":0})");
 
-    Result again = run(profile() + "--headless --frames 30 --dt 0.02 --clock 2025-03-05T10:00:00 --seed 7 --dump-state " +
-                       in("dump2.json"));
+    Result again =
+        run(profile() +
+            "--headless --frames 30 --dt 0.02 --clock 2025-03-05T10:00:00 --seed 7 --dump-state " +
+            in("dump2.json"));
     ASSERT_EQ(again.code, 0);
-    EXPECT_EQ(nlohmann::json::parse(slurp(dir / "dump2.json"))["hash"], dump["hash"]) << "same inputs, same state";
+    EXPECT_EQ(nlohmann::json::parse(slurp(dir / "dump2.json"))["hash"], dump["hash"])
+        << "same inputs, same state";
 }
 
 TEST_F(Cli, ScriptErrorEndsTheRunButTheDumpIsWritten) {
     { std::ofstream(dir / "s.json") << R"([{"t":0.1,"click":"BtNowhere"}])"; }
-    Result r = run(profile() + "--headless --seconds 2 --script " + in("s.json") + " --dump-state " + in("d.json"));
+    Result r = run(profile() + "--headless --seconds 2 --script " + in("s.json") +
+                   " --dump-state " + in("d.json"));
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.output.find("script entry 0: no object named BtNowhere"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("script entry 0: no object named BtNowhere"), std::string::npos)
+        << r.output;
     auto dump = nlohmann::json::parse(slurp(dir / "d.json"));
     EXPECT_LT(dump["frame"].get<int>(), 120) << "stopped at the failing frame";
 }
@@ -108,9 +120,12 @@ TEST_F(Cli, ProfileCommands) {
 }
 
 TEST_F(Cli, LevelOnePlaysFromItsMapWithAScript) {
-    { std::ofstream(dir / "s.json") << R"([{"t":0,"move":[1,0]},{"t":0.1,"aim":[1,0]},{"t":1.2,"aim":[0,0]}])"; }
-    Result r = run(profile() + "--headless --scene 1 --seconds 1.5 --script " + in("s.json") + " --dump-state " +
-                   in("d.json") + " --trace " + in("t.jsonl"));
+    {
+        std::ofstream(dir / "s.json")
+            << R"([{"t":0,"move":[1,0]},{"t":0.1,"aim":[1,0]},{"t":1.2,"aim":[0,0]}])";
+    }
+    Result r = run(profile() + "--headless --scene 1 --seconds 1.5 --script " + in("s.json") +
+                   " --dump-state " + in("d.json") + " --trace " + in("t.jsonl"));
     ASSERT_EQ(r.code, 0) << r.output;
     auto dump = nlohmann::json::parse(slurp(dir / "d.json"));
     EXPECT_EQ(dump["scene"], 1);
@@ -118,23 +133,62 @@ TEST_F(Cli, LevelOnePlaysFromItsMapWithAScript) {
     for (const auto& o : dump["objects"])
         if (o["name"] == "Player") endX = o["x"].get<double>();
     std::string trace = slurp(dir / "t.jsonl");
-    EXPECT_NE(trace.find(R"("event":"create","name":"bullet")"), std::string::npos) << "the pistol fired";
+    EXPECT_NE(trace.find(R"("event":"create","name":"bullet")"), std::string::npos)
+        << "the pistol fired";
     EXPECT_NE(trace.find(R"("event":"sound","name":"Player","index":0)"), std::string::npos);
     // Walking right for 1.5 s at 3.2 units/s, unless a wall stood in the way.
     (void)startX;
     EXPECT_GT(endX, 0.0);
 }
 
+// A duel on a small map: two captains come one after the other; the soldier holds its aim on
+// their spawn point, wins, and the victory panel's Next banks the gold once and opens level 2.
+TEST_F(Cli, WinningALevelAndPressingNextCreditsTheGoldOnce) {
+    for (const char* kv : {"uHealth 300", "Level 1", "Mang 5", "Gem 200", "uAka 10", "uBomb 40"})
+        ASSERT_EQ(run(profile() + "profile set " + kv).code, 0);
+    std::string map = (std::filesystem::path(DUSTFRONT_TEST_MAPS) / "duel.json").string();
+    std::string common =
+        profile() + "--headless --seed 3 --map " + map + " --dump-state " + in("d.json") + " ";
+    { std::ofstream(dir / "a.json") << R"([{"t":10.2,"aim":[1,0]}])"; }
+    // Copy the profile, so the second run starts from the same one.
+    std::filesystem::copy_file(dir / "profile.db", dir / "start.db");
+    Result first = run(common + "--seconds 29 --script " + in("a.json"));
+    ASSERT_EQ(first.code, 0) << first.output;
+    auto won = nlohmann::json::parse(slurp(dir / "d.json"));
+    ASSERT_TRUE(won["ui"]["PanelVictory"]["visible"].get<bool>());
+    EXPECT_EQ(won["profile"]["Level"], 2);
+    int gold = std::stoi(won["ui"]["PanelVictory/txtGem"]["text"].get<std::string>());
+    EXPECT_GT(gold, 0) << "this seed drops gold that reaches the collector";
+
+    std::filesystem::remove(dir / "profile.db");
+    std::filesystem::remove(dir / "profile.db-wal");
+    std::filesystem::remove(dir / "profile.db-shm");
+    std::filesystem::copy_file(dir / "start.db", dir / "profile.db");
+    { std::ofstream(dir / "b.json") << R"([{"t":10.2,"aim":[1,0]},{"t":29,"click":"BtNext"}])"; }
+    Result next =
+        run(common + "--seconds 31 --script " + in("b.json") + " --trace " + in("t.jsonl"));
+    ASSERT_EQ(next.code, 0) << next.output;
+    auto after = nlohmann::json::parse(slurp(dir / "d.json"));
+    EXPECT_EQ(after["scene"], 2);
+    EXPECT_EQ(after["profile"]["Level"], 2);
+    EXPECT_EQ(after["profile"]["Gem"], 200 + gold);
+    EXPECT_NE(slurp(dir / "t.jsonl").find(R"("event":"scene","scene":2)"), std::string::npos);
+}
+
 TEST_F(Cli, BrokenMapEndsAHeadlessRunNamingTheField) {
-    { std::ofstream(dir / "bad.json") << R"({"type":"map","orientation":"orthogonal","width":10,"height":10,)"
-                                         R"("tilewidth":32,"tileheight":32,"layers":[]})"; }
+    {
+        std::ofstream(dir / "bad.json")
+            << R"({"type":"map","orientation":"orthogonal","width":10,"height":10,)"
+               R"("tilewidth":32,"tileheight":32,"layers":[]})";
+    }
     Result r = run(profile() + "--headless --frames 5 --map " + in("bad.json"));
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("bad.json"), std::string::npos) << r.output;
 }
 
 TEST_F(Cli, HeadlessScreenshotIsAPicture) {
-    Result r = run(profile() + "--headless --frames 5 --size 640x360 --screenshot " + in("shot.png"));
+    Result r =
+        run(profile() + "--headless --frames 5 --size 640x360 --screenshot " + in("shot.png"));
     ASSERT_EQ(r.code, 0) << r.output;
     std::string png = slurp(dir / "shot.png");
     ASSERT_GT(png.size(), 1000u);
