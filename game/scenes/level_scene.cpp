@@ -18,6 +18,7 @@
 #include "game/play/weapon_buttons.h"
 #include "game/scenes/bot_templates.h"
 #include "game/scenes/enemy_templates.h"
+#include "game/scenes/level_banners.h"
 #include "game/scenes/level_hud.h"
 #include "game/scenes/level_map.h"
 #include "game/scenes/level_panels.h"
@@ -106,7 +107,6 @@ Button& weaponButton(World& w, GameObject& canvas, const char* name, const char*
 }  // namespace
 
 void buildLevel(World& world, const LevelMap& map, int level) {
-    (void)level;
     Layers layers = setUpLayers(engine::physics::PhysicsWorld::of(world));
     LevelTemplates t = makeLevelTemplates(layers);
 
@@ -159,6 +159,8 @@ void buildLevel(World& world, const LevelMap& map, int level) {
         game::ui::label(world, "showDan", canvas, {1, 0}, {-300, 560}, {300, 80}, "#", 52);
 
     buildHealthBars(world, canvas, soldier);
+    // Built before the end panels, which must lie over the pause button.
+    buildPauseTutorialBanners(world, canvas, map, level);
     EndPanels panels = buildEndPanels(world, canvas);
 
     player.joystickRun = &runStick;

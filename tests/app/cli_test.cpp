@@ -120,6 +120,7 @@ TEST_F(Cli, ProfileCommands) {
 }
 
 TEST_F(Cli, LevelOnePlaysFromItsMapWithAScript) {
+    ASSERT_EQ(run(profile() + "profile set-string tutorial a").code, 0);  // seen already
     {
         std::ofstream(dir / "s.json")
             << R"([{"t":0,"move":[1,0]},{"t":0.1,"aim":[1,0]},{"t":1.2,"aim":[0,0]}])";
@@ -146,6 +147,7 @@ TEST_F(Cli, LevelOnePlaysFromItsMapWithAScript) {
 TEST_F(Cli, WinningALevelAndPressingNextCreditsTheGoldOnce) {
     for (const char* kv : {"uHealth 300", "Level 1", "Mang 5", "Gem 200", "uAka 10", "uBomb 40"})
         ASSERT_EQ(run(profile() + "profile set " + kv).code, 0);
+    ASSERT_EQ(run(profile() + "profile set-string tutorial a").code, 0);
     std::string map = (std::filesystem::path(DUSTFRONT_TEST_MAPS) / "duel.json").string();
     std::string common =
         profile() + "--headless --seed 3 --map " + map + " --dump-state " + in("d.json") + " ";

@@ -38,6 +38,8 @@ protected:
         s.writeInt(game::keys::Level, level);
         fill(game::keys::Gem, 200);
         fill(game::keys::Mang, 5);
+        // The first-level tutorial has been seen, unless a test clears this.
+        if (!s.hasKey(game::keys::tutorial)) s.writeString(game::keys::tutorial, "a");
         h.registerScene(level,
                         [this, level](engine::World& w) { game::buildLevel(w, map, level); });
         h.load(level);
