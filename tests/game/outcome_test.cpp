@@ -136,6 +136,23 @@ TEST_F(OutcomeTest, LivesDecideBetweenRetryAndTheNoLivesPanel) {
     EXPECT_FALSE(buttons().ClickFlag);
 }
 
+TEST_F(OutcomeTest, WithALifeLeftAfterTheDefeatRestartReplaysTheLevel) {
+    holdVictory();
+    h.store().writeInt(game::keys::Mang, 2);
+    start();
+    die();
+    h.stepSeconds(2.2);
+    EXPECT_EQ(readInt(game::keys::Mang), 1);
+    buttons().BtRestart();
+    EXPECT_TRUE(buttons().ClickFlag);
+    EXPECT_FALSE(shown("PanelDefeat2"));
+    h.setRealStep(0.25);
+    h.step(5);
+    EXPECT_EQ(h.world().sceneNumber(), 1);
+    EXPECT_FALSE(game::PlayerMainController::instance->flagDie) << "a fresh run of the level";
+    EXPECT_EQ(h.world().timeScale(), 1.0);
+}
+
 TEST_F(OutcomeTest, AmmunitionIsStoredCutTowardZero) {
     start();
     soldier().numBulletAka = 499.7f;
