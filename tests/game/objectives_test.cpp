@@ -316,16 +316,17 @@ protected:
 TEST_P(ObjectiveContact, ProjectileLandingOnTheObjectiveHurtsItOnce) {
     const ProjectileCase& c = GetParam();
     startWith(kKingAt, kCarAt);
-    GameObject& onKing = fireCase(kKingAt);
-    GameObject& onCar = fireCase(kCarAt);
+    // Handles: a consumed projectile is freed by the time the test looks.
+    engine::ObjectHandle onKing = fireCase(kKingAt).handle();
+    engine::ObjectHandle onCar = fireCase(kCarAt).handle();
     settle();
     EXPECT_FLOAT_EQ(king().currentHealth, 100.0f - c.kingLoss);
     EXPECT_FLOAT_EQ(car().currentHealth, 300.0f - c.carLoss);
     if (c.kingLoss > 0) {
-        EXPECT_EQ(onKing.removed(), c.consumed);
+        EXPECT_EQ(!onKing, c.consumed);
     }
     if (c.carLoss > 0) {
-        EXPECT_EQ(onCar.removed(), c.consumed);
+        EXPECT_EQ(!onCar, c.consumed);
     }
 }
 
