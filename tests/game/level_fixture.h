@@ -13,6 +13,21 @@
 
 namespace dftest {
 
+// A first-run profile around whatever a test wrote first (its keys stay), "Level" aside.
+inline void fillFirstRunProfile(engine::ProfileStore& s) {
+    auto fill = [&](std::string_view key, std::int32_t value) {
+        if (!s.hasKey(key)) s.writeInt(key, value);
+    };
+    fill(game::keys::BulletAka, 500);
+    fill(game::keys::Bomb, 100);
+    fill(game::keys::uHealth, 300);
+    fill(game::keys::uAka, 10);
+    fill(game::keys::uAka2, 15);
+    fill(game::keys::uBomb, 40);
+    fill(game::keys::Gem, 200);
+    fill(game::keys::Mang, 5);
+}
+
 class LevelTest : public ::testing::Test {
 protected:
     LevelTest() {
@@ -26,18 +41,8 @@ protected:
     // Fills in a first-run profile (keys a test wrote first stay) and builds level `level`.
     void start(int level = 1) {
         engine::ProfileStore& s = h.store();
-        auto fill = [&](std::string_view key, std::int32_t value) {
-            if (!s.hasKey(key)) s.writeInt(key, value);
-        };
-        fill(game::keys::BulletAka, 500);
-        fill(game::keys::Bomb, 100);
-        fill(game::keys::uHealth, 300);
-        fill(game::keys::uAka, 10);
-        fill(game::keys::uAka2, 15);
-        fill(game::keys::uBomb, 40);
+        fillFirstRunProfile(s);
         s.writeInt(game::keys::Level, level);
-        fill(game::keys::Gem, 200);
-        fill(game::keys::Mang, 5);
         // The first-level tutorial has been seen, unless a test clears this.
         if (!s.hasKey(game::keys::tutorial)) s.writeString(game::keys::tutorial, "a");
         h.registerScene(level,

@@ -31,18 +31,8 @@ protected:
     // A first-run profile and level `level`, with the banners on its canvas.
     void begin(int level) {
         engine::ProfileStore& s = h.store();
-        auto fill = [&](std::string_view key, std::int32_t value) {
-            if (!s.hasKey(key)) s.writeInt(key, value);
-        };
-        fill(game::keys::BulletAka, 500);
-        fill(game::keys::Bomb, 100);
-        fill(game::keys::uHealth, 300);
-        fill(game::keys::uAka, 10);
-        fill(game::keys::uAka2, 15);
-        fill(game::keys::uBomb, 40);
-        fill(game::keys::Level, level);
-        fill(game::keys::Gem, 200);
-        fill(game::keys::Mang, 5);
+        dftest::fillFirstRunProfile(s);
+        if (!s.hasKey(game::keys::Level)) s.writeInt(game::keys::Level, level);
         h.registerScene(level, [this, level](engine::World& w) {
             game::buildLevel(w, map, level);
             // Once the level scene builds them itself, it must not get a second set.
