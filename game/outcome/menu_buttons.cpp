@@ -19,9 +19,15 @@ void ButtonUIcontroller::StartGame() {
     if (level < 1 || !loadableScene(level)) {
         showMessage(errorMessage, "There is no level " + engine::toText(level) + " to play");
         world().log("no level " + engine::toText(level) + " to load; staying in the menu");
+        if (errorMessage) startRoutine(HiddenMsg());
         return;
     }
     world().requestScene(level);
+}
+
+engine::Routine ButtonUIcontroller::HiddenMsg() {
+    co_await waitRealSeconds(DefeatButtonController::kMessageTime);
+    if (errorMessage) errorMessage->hide();
 }
 
 void DefeatPopupController::btHome() {

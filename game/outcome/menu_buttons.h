@@ -12,6 +12,7 @@ public:
     engine::GameObject* errorMessage = nullptr;
 
     void StartGame();
+    engine::Routine HiddenMsg();
 };
 
 class DefeatPopupController : public engine::Behaviour {

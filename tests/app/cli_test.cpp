@@ -84,9 +84,11 @@ TEST_F(Cli, HeadlessRunWritesDumpAndTrace) {
     std::getline(trace, first);
     EXPECT_EQ(first, R"({"t":0,"frame":0,"event":"scene","scene":0})");
 
+    // A profile of its own: the menu counts its starts in the profile, so reusing the first
+    // run's would be another input.
     Result again =
-        run(profile() +
-            "--headless --frames 30 --dt 0.02 --clock 2025-03-05T10:00:00 --seed 7 --dump-state " +
+        run("--profile " + in("profile2.db") +
+            " --headless --frames 30 --dt 0.02 --clock 2025-03-05T10:00:00 --seed 7 --dump-state " +
             in("dump2.json"));
     ASSERT_EQ(again.code, 0);
     EXPECT_EQ(nlohmann::json::parse(slurp(dir / "dump2.json"))["hash"], dump["hash"])
@@ -175,6 +177,37 @@ TEST_F(Cli, WinningALevelAndPressingNextCreditsTheGoldOnce) {
     EXPECT_EQ(after["profile"]["Level"], 2);
     EXPECT_EQ(after["profile"]["Gem"], 200 + gold);
     EXPECT_NE(slurp(dir / "t.jsonl").find(R"("event":"scene","scene":2)"), std::string::npos);
+}
+
+// A first start from nothing: the name panel takes a name, the profile is created with its
+// first-run values, and the play button opens level 1 (its tutorial holds the level there).
+TEST_F(Cli, FirstRunFromTheMenuCreatesTheProfileAndOpensLevelOne) {
+    {
+        std::ofstream(dir / "s.json") << R"([{"t":0.1,"text":{"field":"txtName","value":"Ana"}},)"
+                                         R"({"t":0.2,"click":"EnterName"},)"
+                                         R"({"t":0.3,"click":"BtPlay"}])";
+    }
+    Result r =
+        run(profile() + "--headless --seconds 1 --dt 0.02 --clock 2025-03-05T10:00:00 --script " +
+            in("s.json") + " --dump-state " + in("d.json") + " --trace " + in("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto dump = nlohmann::json::parse(slurp(dir / "d.json"));
+    EXPECT_EQ(dump["scene"], 1);
+    const nlohmann::json& p = dump["profile"];
+    EXPECT_EQ(p["UserName"], "Ana");
+    EXPECT_EQ(p["TimePhucHoiMang"], "00:00");
+    struct Key {
+        const char* name;
+        int value;
+    };
+    for (Key k : {Key{"Mang", 5}, Key{"Level", 1}, Key{"BulletAka", 500}, Key{"Bomb", 100},
+                  Key{"Gem", 200}, Key{"uHealth", 300}, Key{"uBomb", 40}, Key{"uAka", 10},
+                  Key{"uAka2", 15}, Key{"Today", 20250305}, Key{"RemainBuyHealth", 5},
+                  Key{"RemainBuyGem", 3}, Key{"numPlay", 1}})
+        EXPECT_EQ(p[k.name], k.value) << k.name;
+    EXPECT_FALSE(p.contains("Rate"));
+    std::string trace = slurp(dir / "t.jsonl");
+    EXPECT_NE(trace.find(R"("event":"scene","scene":1)"), std::string::npos);
 }
 
 TEST_F(Cli, BrokenMapEndsAHeadlessRunNamingTheField) {

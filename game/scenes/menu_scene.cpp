@@ -1,0 +1,354 @@
+#include "game/scenes/menu_scene.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/render/sprite.h"
+#include "engine/ui/widgets.h"
+#include "game/menu/item_shop.h"
+#include "game/menu/menu_controllers.h"
+#include "game/menu/upgrades.h"
+#include "game/outcome/menu_buttons.h"
+#include "game/play/health_bars.h"
+#include "game/scenes/level_hud.h"
+#include "game/scenes/ui_builders.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+namespace widgets = engine::ui;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTopLeft{0.0f, 1.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+constexpr Vec2 kBottom{0.5f, 0.0f};
+// Fits the shortest canvas a phone gives (about 1660 wide at 4:3, 960 high at 20:9).
+constexpr Vec2 kBigBox{1300, 860};
+constexpr Vec2 kSmallBox{1200, 640};
+constexpr Color kErrorColor{1.0f, 0.5f, 0.4f, 1.0f};
+constexpr Color kLockedColor{0.55f, 0.55f, 0.58f, 1.0f};
+
+widgets::UiRect& anchored(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto& r = o.add<widgets::UiRect>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = pivot;
+    r.position = position;
+    r.size = size;
+    return r;
+}
+
+GameObject& icon(engine::World& w, const std::string& name, GameObject& parent, Vec2 anchor,
+                 Vec2 position, Vec2 size, const std::string& sprite) {
+    GameObject& o = w.create(name, &parent);
+    ui::place(o, anchor, position, size);
+    o.add<widgets::Image>().sprite = sprite;
+    return o;
+}
+
+// A label whose text starts at its left edge, for numbers that grow.
+widgets::Label& leftLabel(engine::World& w, const std::string& name, GameObject& parent,
+                          Vec2 anchor, Vec2 position, Vec2 size, const std::string& text,
+                          float fontSize) {
+    GameObject& o = w.create(name, &parent);
+    anchored(o, anchor, {0.0f, 0.5f}, position, size);
+    auto& l = o.add<widgets::Label>();
+    l.text = text;
+    l.fontSize = fontSize;
+    l.align = engine::render::TextAlign::Left;
+    return l;
+}
+
+widgets::Button& button(engine::World& w, const std::string& name, GameObject& parent, Vec2 anchor,
+                        Vec2 position, const std::string& text, std::function<void()> onClick,
+                        Vec2 size, float fontSize = 44) {
+    widgets::Button& b =
+        ui::button(w, name, parent, anchor, position, text, std::move(onClick), size);
+    if (GameObject* caption = b.object().child("txt" + name))
+        if (auto* l = caption->get<widgets::Label>()) l->fontSize = fontSize;
+    return b;
+}
+
+// A hidden modal panel with a framed box in the middle, where the content goes.
+struct Boxed {
+    GameObject& panel;
+    GameObject& box;
+};
+
+Boxed modalBox(engine::World& w, const std::string& name, GameObject& canvas, Vec2 size,
+               const std::string& title) {
+    GameObject& panel = ui::modalPanel(w, name, canvas);
+    GameObject& box = w.create(name + "Box", &panel);
+    ui::place(box, kCentre, {}, size);
+    box.add<widgets::Image>().sprite = "ui/panel";
+    ui::label(w, "txtTitle", box, {0.5f, 1.0f}, {0, -90}, {size.x - 80, 110}, title, 72);
+    return {panel, box};
+}
+
+widgets::Label& hint(engine::World& w, GameObject& box, const std::string& text) {
+    return ui::label(w, "txtHint", box, kCentre, {0, 70}, {1100, 70}, text, 40);
+}
+
+}  // namespace
+
+void buildMenuScene(engine::World& world) {
+    world.create("MainCamera").add<engine::render::Camera>();
+    GameObject& canvas = world.create("Canvas");
+    const widgets::Canvas& canvasWidget = canvas.add<widgets::Canvas>();
+
+    GameObject& controllers = world.create("Menu");
+    auto& same = controllers.add<SameUIProcessController>();
+    auto& process = controllers.add<ProcessController>();
+    auto& enterName = controllers.add<EnterNameController>();
+    auto& rating = controllers.add<PanelRattingController>();
+    auto& playAgain = controllers.add<PanelPlayAgainController>();
+    auto& upgrades = controllers.add<PanelUpgradeController>();
+    auto& shop = controllers.add<BuyItemController>();
+    auto& shop2 = controllers.add<BuyItem2Controller>();
+    auto& play = controllers.add<ButtonUIcontroller>();
+    auto& popup = controllers.add<DefeatPopupController>();
+
+    // The backdrop. It starts at the reference size and takes the screen's on the first frame,
+    // under the notch too.
+    GameObject& title = world.create("PanelTitle", &canvas);
+    anchored(title, kCentre, kCentre, {}, canvasWidget.referenceResolution).ignoreSafeArea = true;
+    title.add<widgets::Panel>().background = Color{0.79f, 0.65f, 0.42f, 1.0f};
+    title.add<widgets::Image>().sprite = "ground/desert";
+    GameObject& shade = world.create("TitleShade", &title);
+    ui::fill(shade);
+    shade.add<widgets::Panel>().background = Color{0.0f, 0.0f, 0.0f, 0.3f};
+    ui::label(world, "txtTitle", title, {0.5f, 1.0f}, {0, -110}, {640, 150}, "DUSTFRONT", 120);
+
+    // The profile: name and full health on the plate, lives and gems under it.
+    GameObject& profile = world.create("Profile", &canvas);
+    anchored(profile, kTopLeft, kTopLeft, {24, -24}, {460, 250});
+    profile.add<widgets::Image>().sprite = "ui/panel";
+    HealthPlate plate = buildHealthPlate(world, profile, "ProfilePlate", kTopLeft, {50, -10});
+    plate.name->object().setName("UserName");
+    auto& healthUi = plate.bar->add<HealtUIController>();
+    healthUi.textHealth = plate.textHealth;
+    healthUi.textNameUser = plate.name;
+    icon(world, "IconMang", profile, kTopLeft, {70, -150}, {56, 56}, "ui/heart");
+    auto& lives =
+        leftLabel(world, "numberMangUI", profile, kTopLeft, {115, -150}, {120, 60}, "0", 48);
+    auto& livesStatus =
+        leftLabel(world, "statusMangUI", profile, kTopLeft, {245, -150}, {190, 60}, "", 40);
+    icon(world, "IconGem", profile, kTopLeft, {70, -215}, {56, 56}, "loot/gem");
+    auto& gems = leftLabel(world, "MenuGem", profile, kTopLeft, {115, -215}, {320, 60}, "0", 48);
+
+    // The menu's buttons.
+    button(
+        world, "BtPlay", canvas, kCentre, {0, -10}, "PLAY", [&play] { play.StartGame(); },
+        {560, 180}, 80);
+    auto& levelError =
+        ui::label(world, "errorMessage", canvas, kCentre, {0, -160}, {1200, 70}, "", 40);
+    levelError.color = kErrorColor;
+    levelError.object().hide();
+    button(
+        world, "btUpgradePanel", canvas, kBottom, {-500, 130}, "Upgrades",
+        [&upgrades] { upgrades.btUpgradePanel(); }, {440, 130}, 48);
+    button(
+        world, "ShowPopupBuyItem", canvas, kBottom, {0, 130}, "Shop",
+        [&shop] { shop.ShowPopupBuyItem(); }, {440, 130}, 48);
+    button(
+        world, "BuyBtClick", canvas, kBottom, {500, 130}, "Lives & gems",
+        [&shop2] { shop2.BuyBtClick(); }, {440, 130}, 48);
+    button(
+        world, "BtPlayAgain", canvas, kTopRight, {-230, -84}, "Play again",
+        [&playAgain] { playAgain.BtPlayAgain(); }, {380, 110}, 40);
+    button(
+        world, "btRatting", canvas, kTopRight, {-230, -214}, "Rate us",
+        [&rating] { rating.btRatting(); }, {380, 110}, 40);
+
+    // Upgrades: a row per value, its label, and the button that buys the step.
+    Boxed upgrade = modalBox(world, "PanelUpgrade", canvas, kBigBox, "Upgrades");
+    struct Row {
+        const char* title;
+        const char* label;
+        const char* button;
+        const char* price;
+        void (PanelUpgradeController::*buy)();
+    };
+    const Row rows[] = {
+        {"Full health +40", "statusHealth", "btUpgradeMau", "1500 gems",
+         &PanelUpgradeController::btUpgradeMau},
+        {"Bomb damage +4", "statusBomb", "btUpgradeBomb", "2000 gems",
+         &PanelUpgradeController::btUpgradeBomb},
+        {"Rifle damage +2", "statusAka", "btUpgradeAka", "2000 gems",
+         &PanelUpgradeController::btUpgradeAka},
+        {"Chapter 2 rifle +2", "statusAka2", "ButtonAka2", "2200 gems",
+         &PanelUpgradeController::btUpgradeAka2},
+    };
+    widgets::Label* upgradeLabels[4] = {};
+    GameObject* rifle2Button = nullptr;
+    float y = 200;
+    for (std::size_t i = 0; i < std::size(rows); ++i, y -= 130) {
+        const Row& r = rows[i];
+        leftLabel(world, std::string("txt") + r.label, upgrade.box, kCentre, {-600, y}, {460, 80},
+                  r.title, 42);
+        upgradeLabels[i] =
+            &ui::label(world, r.label, upgrade.box, kCentre, {0, y}, {240, 80}, "", 48);
+        auto buy = r.buy;
+        widgets::Button& b = button(
+            world, r.button, upgrade.box, kCentre, {400, y}, r.price,
+            [&upgrades, buy] { (upgrades.*buy)(); }, {400, 110}, 40);
+        rifle2Button = &b.object();
+    }
+    // The second rifle's button is "ButtonAka2" (the holder names it); its operation is still
+    // the upgrade's. Locked until the first frame has read "Level".
+    rifle2Button->get<widgets::Button>()->operation = "btUpgradeAka2";
+    rifle2Button->hide();
+    GameObject& locked = world.create("ButtonAka2Unlock", &upgrade.box);
+    ui::place(locked, kCentre, {400, y + 130}, {400, 110});
+    auto& lockedImage = locked.add<widgets::Image>();
+    lockedImage.sprite = "ui/button";
+    lockedImage.color = kLockedColor;
+    icon(world, "IconLock", locked, {0.0f, 0.5f}, {50, 0}, {56, 56}, "ui/lock");
+    ui::label(world, "txtLocked", locked, kCentre, {30, 0}, {300, 90}, "From level 11", 36);
+    button(world, "btClose", upgrade.box, kCentre, {0, -340}, "Close",
+           [&upgrades] { upgrades.btClose(); }, {380, 110});
+
+    // The ammunition shop.
+    Boxed ammo = modalBox(world, "panelBuyItem", canvas, kBigBox, "Shop");
+    icon(world, "IconGem", ammo.box, kCentre, {-40, 240}, {56, 56}, "loot/gem");
+    auto& gemsInShop =
+        leftLabel(world, "txtGemShop", ammo.box, kCentre, {0, 240}, {300, 70}, "0", 48);
+    button(
+        world, "BuyBulletSmall", ammo.box, kCentre, {-300, 90}, "100 bullets: 500",
+        [&shop] { shop.BuyBulletSmall(); }, {540, 130}, 40);
+    button(
+        world, "BuyBullettBig", ammo.box, kCentre, {300, 90}, "300 bullets: 1200",
+        [&shop] { shop.BuyBullettBig(); }, {540, 130}, 40);
+    button(
+        world, "BuyBombSmall", ammo.box, kCentre, {-300, -70}, "30 bombs: 500",
+        [&shop] { shop.BuyBombSmall(); }, {540, 130}, 40);
+    button(
+        world, "BuyBombtBig", ammo.box, kCentre, {300, -70}, "90 bombs: 1200",
+        [&shop] { shop.BuyBombtBig(); }, {540, 130}, 40);
+    button(world, "ClosePopupBuyItem", ammo.box, kCentre, {0, -320}, "Close",
+           [&shop] { shop.ClosePopupBuyItem(); }, {380, 110});
+
+    // Lives and gems.
+    Boxed livesGems = modalBox(world, "PanelBuyItemHealthGem", canvas, kBigBox, "Lives & gems");
+    icon(world, "IconMang", livesGems.box, kCentre, {-160, 260}, {56, 56}, "ui/heart");
+    auto& livesCopy =
+        leftLabel(world, "numberMangPopup", livesGems.box, kCentre, {-115, 260}, {120, 70}, "", 48);
+    auto& statusCopy =
+        leftLabel(world, "statusMangPopup", livesGems.box, kCentre, {20, 260}, {200, 70}, "", 40);
+    button(
+        world, "BuyHealthByGem", livesGems.box, kCentre, {-120, 140}, "1 life: 1500 gems",
+        [&shop2] { shop2.BuyHealthByGem(); }, {620, 120}, 40);
+    button(
+        world, "btBuyHealthWithRewardAds", livesGems.box, kCentre, {-120, 10},
+        "1 life: watch an ad", [&shop2] { shop2.btBuyHealthWithRewardAds(); }, {620, 120}, 40);
+    button(
+        world, "btBuyGemWithRewardAds", livesGems.box, kCentre, {-120, -120},
+        "1500 gems: watch an ad", [&shop2] { shop2.btBuyGemWithRewardAds(); }, {620, 120}, 40);
+    auto& remainLives = ui::label(world, "RemainNumberTextGetHealth", livesGems.box, kCentre,
+                                  {300, 10}, {100, 80}, "", 52);
+    auto& remainGems = ui::label(world, "RemainNumberTextGetGem", livesGems.box, kCentre,
+                                 {300, -120}, {100, 80}, "", 52);
+    leftLabel(world, "txtLeftHealth", livesGems.box, kCentre, {370, 10}, {220, 70}, "left today",
+              32);
+    leftLabel(world, "txtLeftGem", livesGems.box, kCentre, {370, -120}, {220, 70}, "left today",
+              32);
+    auto& error =
+        ui::label(world, "ErrorTxtObject", livesGems.box, kCentre, {0, -230}, {1200, 70}, "", 40);
+    error.color = kErrorColor;
+    error.object().hide();
+    button(world, "ClosePannel", livesGems.box, kCentre, {0, -340}, "Close",
+           [&shop2] { shop2.ClosePannel(); }, {380, 110});
+
+    // Out of lives, from the play button.
+    Boxed noLives = modalBox(world, "popupDefeat", canvas, kSmallBox, "No lives left");
+    hint(world, noLives.box, "Buy a life or start a new game");
+    button(world, "btHome", noLives.box, kCentre, {-380, -160}, "Back",
+           [&popup] { popup.btHome(); }, {340, 120});
+    button(world, "btPlay", noLives.box, kCentre, {0, -160}, "Play", [&popup] { popup.btPlay(); },
+           {340, 120});
+    button(world, "btNewGame", noLives.box, kCentre, {380, -160}, "New game",
+           [&popup] { popup.btNewGame(); }, {340, 120});
+
+    // Play again: the whole profile goes.
+    Boxed again = modalBox(world, "PanelPlayAgain", canvas, kSmallBox, "Start over?");
+    hint(world, again.box, "Your whole profile will be erased");
+    button(world, "BtOkPlayAgain", again.box, kCentre, {-260, -160}, "Erase",
+           [&playAgain] { playAgain.BtOkPlayAgain(); }, {380, 120});
+    button(world, "BtCancelPlayAgain", again.box, kCentre, {260, -160}, "Cancel",
+           [&playAgain] { playAgain.BtCancelPlayAgain(); }, {380, 120});
+
+    // The rating prompt.
+    Boxed rate = modalBox(world, "PanelRatting", canvas, kSmallBox, "Enjoying Dustfront?");
+    hint(world, rate.box, "Rate it in the store");
+    button(world, "btRatting", rate.box, kCentre, {-260, -160}, "Rate",
+           [&rating] { rating.btRatting(); }, {380, 120});
+    button(world, "btCancel", rate.box, kCentre, {260, -160}, "Later",
+           [&rating] { rating.btCancel(); }, {380, 120});
+
+    // The first-run name panel: over everything but the quit panel, so no level can start on a
+    // profile that does not exist yet.
+    Boxed name = modalBox(world, "PannelInputName", canvas, kSmallBox, "Your name");
+    GameObject& fieldObject = world.create("txtName", &name.box);
+    ui::place(fieldObject, kCentre, {0, 40}, {800, 110});
+    fieldObject.add<widgets::Panel>().background = Color{0.0f, 0.0f, 0.0f, 0.55f};
+    auto& field = fieldObject.add<widgets::TextField>();
+    field.placeholder = "Type your name";
+    field.fontSize = 52;
+    field.align = engine::render::TextAlign::Center;
+    field.focused = true;  // the keyboard is up as soon as the panel shows
+    button(world, "EnterName", name.box, kCentre, {0, -160}, "OK",
+           [&enterName] { enterName.EnterName(); }, {380, 120});
+
+    // After an erase, the only way on is out.
+    Boxed quit = modalBox(world, "PanelQuit", canvas, kSmallBox, "Profile erased");
+    hint(world, quit.box, "Quit, then start the game again");
+    button(world, "btQuit", quit.box, kCentre, {0, -160}, "Quit",
+           [&playAgain] { playAgain.btQuit(); }, {380, 120});
+
+    same.numberMangUI = &lives;
+    same.statusMangUI = &livesStatus;
+    same.numberMangPopup = &livesCopy;
+    same.statusMangPopup = &statusCopy;
+    same.statusHealth = upgradeLabels[0];
+    same.statusBomb = upgradeLabels[1];
+    same.statusAka = upgradeLabels[2];
+    same.statusAka2 = upgradeLabels[3];
+    same.PanelUpgrade = &upgrade.panel;
+    same.PanelBuyItemHealthGem = &livesGems.panel;
+    same.MenuGem = &gems;
+    same.RemainNumberTextGetHealth = &remainLives;
+    same.RemainNumberTextGetGem = &remainGems;
+    same.ErrorTxtObject = &error.object();
+    same.ButtonAka2 = rifle2Button;
+    same.ButtonAka2Unlock = &locked;
+    same.PanelPlayAgain = &again.panel;
+    same.PanelQuit = &quit.panel;
+    same.PanelRatting = &rate.panel;
+
+    process.PannelInputName = &name.panel;
+    process.UserName = plate.name;
+    process.Mang = &lives;
+    process.statusHealth = &livesStatus;
+    process.Gem = &gems;
+    process.Canvas = &canvas;
+    process.PanelTitle = &title;
+
+    enterName.txtName = &field;
+    enterName.UserName = plate.name;
+    enterName.Gem = &gems;
+    enterName.Mang = &lives;
+    enterName.PannelInputName = &name.panel;
+
+    shop.txtGem = &gems;
+    shop.txtGemShop = &gemsInShop;
+    shop.panelBuyItem = &ammo.panel;
+
+    play.defeatPopup = &noLives.panel;
+    play.errorMessage = &levelError.object();
+    popup.popupDefeat = &noLives.panel;
+}
+
+}  // namespace game
