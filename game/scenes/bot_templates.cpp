@@ -11,6 +11,7 @@
 #include "game/core/tags.h"
 #include "game/enemies/bots.h"
 #include "game/play/collect_items.h"
+#include "game/scenes/draw_layers.h"
 
 namespace game {
 
@@ -21,18 +22,12 @@ using engine::Template;
 using engine::physics::Body;
 using engine::physics::BodyType;
 
-constexpr int kBotLayer = 9;
-constexpr int kLootLayer = 4;
-
 Template lootTemplate(const char* name, std::string_view tag, const char* art,
                       const Layers& layers) {
     return Template{
         name, [=](GameObject& o) {
             o.setTag(std::string(tag));
-            auto& s = o.add<engine::render::SpriteRenderer>();
-            s.sprite = art;
-            s.size = {0.6f, 0.6f};
-            s.layer = kLootLayer;
+            draw::addSprite(o, art, {0.6f, 0.6f}, draw::kLoot);
             // Only a trigger: walls and bodies never stop loot on its way.
             o.add<Body>(BodyType::Kinematic).addCircle(0.25f, {}, true).setLayer(layers.loot);
         }};
@@ -56,11 +51,7 @@ Template botTemplate(const char* name, const char* art, const Layers& layers, co
     float artTurn = Bot::kStats.headingOffset > 0 ? 0.0f : 180.0f;
     return Template{name, [=](GameObject& o) {
                         o.setTag(std::string(tags::botAI));
-                        auto& s = o.add<engine::render::SpriteRenderer>();
-                        s.sprite = art;
-                        s.size = {1.1f, 1.1f};
-                        s.layer = kBotLayer;
-                        s.rotationOffset = artTurn;
+                        draw::addSprite(o, art, {1.1f, 1.1f}, draw::kBot).rotationOffset = artTurn;
                         o.add<engine::anim::Animator>().controller = anim;
                         // A turret stands its ground: nothing pushes it.
                         auto& body = o.add<Body>(Bot::kStats.pattern == BotPattern::Turret

@@ -7,6 +7,7 @@
 #include "engine/render/sprite.h"
 #include "game/core/tags.h"
 #include "game/enemies/bot_projectiles.h"
+#include "game/scenes/draw_layers.h"
 
 namespace game {
 
@@ -18,13 +19,8 @@ using engine::physics::Body;
 using engine::physics::BodyType;
 
 // Drawn with the soldier's shots, over bodies and under blasts.
-constexpr int kShotLayer = 15;
-
 void sprite(GameObject& o, const char* name, engine::Vec2 size) {
-    auto& s = o.add<engine::render::SpriteRenderer>();
-    s.sprite = name;
-    s.size = size;
-    s.layer = kShotLayer;
+    draw::addSprite(o, name, size, draw::kShot);
 }
 
 // A trigger, so that the soldier, the objective and walls each hear the bullet once and decide

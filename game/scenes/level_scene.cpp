@@ -17,6 +17,7 @@
 #include "game/play/player_main_controller.h"
 #include "game/play/weapon_buttons.h"
 #include "game/scenes/bot_templates.h"
+#include "game/scenes/draw_layers.h"
 #include "game/scenes/enemy_templates.h"
 #include "game/scenes/level_banners.h"
 #include "game/scenes/level_hud.h"
@@ -57,10 +58,7 @@ void buildObstacles(World& w, const LevelMap& map, const Layers& layers, const L
         o.setTag(std::string(tags::Environment));
         o.setPosition(ob.center);
         o.setRotation(ob.rotation);
-        auto& s = o.add<engine::render::SpriteRenderer>();
-        s.sprite = obstacleArt(ob);
-        s.size = ob.size;
-        s.layer = 0;
+        draw::addSprite(o, obstacleArt(ob), ob.size, draw::kObstacle);
         // The solid box blocks bodies; shots are triggers, so it also hears every shot.
         o.add<Body>(BodyType::Static).addBox(ob.size).setLayer(layers.solid);
         o.add<TuongController>().DanVaCham = t.danVaCham;
@@ -113,10 +111,8 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     GameObject& ground = world.create("Ground");
     const float width = static_cast<float>(map.width), height = static_cast<float>(map.height);
     ground.setPosition({width / 2, -height / 2});
-    auto& groundSprite = ground.add<engine::render::SpriteRenderer>();
-    groundSprite.sprite = map.ground.empty() ? "ground/desert" : map.ground;
-    groundSprite.size = {width, height};
-    groundSprite.layer = -10;
+    draw::addSprite(ground, map.ground.empty() ? "ground/desert" : map.ground, {width, height},
+                    draw::kGround);
 
     buildObstacles(world, map, layers, t);
 

@@ -11,6 +11,7 @@
 #include "game/play/effects.h"
 #include "game/play/player_main_controller.h"
 #include "game/play/projectiles.h"
+#include "game/scenes/draw_layers.h"
 
 namespace game {
 
@@ -21,25 +22,11 @@ using engine::Template;
 using engine::physics::Body;
 using engine::physics::BodyType;
 
-engine::render::SpriteRenderer& sprite(GameObject& o, const char* name, engine::Vec2 size,
-                                       int layer) {
-    auto& s = o.add<engine::render::SpriteRenderer>();
-    s.sprite = name;
-    s.size = size;
-    s.layer = layer;
-    return s;
-}
+using draw::addSprite;
 
 void sound(GameObject& o, const char* clip) {
     o.add<engine::audio::SoundPlayer>().clip = clip;
 }
-
-// Draw order, bottom to top.
-constexpr int kGroundLayer = -10;
-constexpr int kEffectLayer = 5;
-constexpr int kBodyLayer = 10;
-constexpr int kShotLayer = 15;
-constexpr int kBlastLayer = 20;
 
 std::shared_ptr<const engine::anim::Controller> soldierAnimation() {
     auto c = std::make_shared<engine::anim::Controller>();
@@ -65,7 +52,7 @@ Template shotTemplate(const char* name, const char* art, const Layers& layers,
                       const Template& impact) {
     return Template{name, [=](GameObject& o) {
                         o.setTag(std::string(tags::Bullet));
-                        sprite(o, art, {0.35f, 0.35f}, kShotLayer);
+                        addSprite(o, art, {0.35f, 0.35f}, draw::kShot);
                         auto& body = o.add<Body>(BodyType::Dynamic);
                         body.addCircle(0.1f, {}, true).setLayer(layers.projectile);
                         o.add<BulletController>().DanVaCham = impact;
@@ -79,7 +66,7 @@ Template blastTemplate(const char* name, std::string_view tag, const char* clip,
     return Template{
         name, [=](GameObject& o) {
             o.setTag(std::string(tag));
-            sprite(o, "fx/explosion1", {2 * radius + 0.6f, 2 * radius + 0.6f}, kBlastLayer);
+            addSprite(o, "fx/explosion1", {2 * radius + 0.6f, 2 * radius + 0.6f}, draw::kBlast);
             o.add<engine::anim::Animator>().controller = anim;
             sound(o, clip);
             // Never moves, yet must meet static objectives: a trigger-only body.
@@ -91,7 +78,7 @@ Template blastTemplate(const char* name, std::string_view tag, const char* clip,
 template <class Effect>
 Template markTemplate(const char* name, const char* art, float size) {
     return Template{name, [=](GameObject& o) {
-                        sprite(o, art, {size, size}, kEffectLayer);
+                        addSprite(o, art, {size, size}, draw::kEffect);
                         o.add<Effect>();
                     }};
 }
@@ -108,7 +95,7 @@ LevelTemplates makeLevelTemplates(const Layers& layers) {
     // A rocket does its harm by touching; its blast is only for the eye and the ear.
     auto rocketAnim = blastAnimation("fx/rocket-explosion");
     t.rocketNo = Template{"RocketNo", [=](GameObject& o) {
-                              sprite(o, "fx/rocket-explosion", {1.6f, 1.6f}, kBlastLayer);
+                              addSprite(o, "fx/rocket-explosion", {1.6f, 1.6f}, draw::kBlast);
                               o.add<engine::anim::Animator>().controller = rocketAnim;
                               sound(o, "rocket-explosion");
                               o.add<RocketNoController>();
@@ -120,27 +107,26 @@ LevelTemplates makeLevelTemplates(const Layers& layers) {
     Template blast = t.bombNoPlayer;
     t.bomb =
         Template{"bomb", [=](GameObject& o) {
-                     sprite(o, "shot/bomb", {0.4f, 0.4f}, kShotLayer);
+                     addSprite(o, "shot/bomb", {0.4f, 0.4f}, draw::kShot);
                      // Solid, so a wall stops a bomb where it lands.
                      o.add<Body>(BodyType::Dynamic).addCircle(0.15f).setLayer(layers.projectile);
                      o.add<BombPlayerController>().bombNo = blast;
                  }};
 
     auto anim = soldierAnimation();
-    t.soldier =
-        Template{"Player", [=](GameObject& o) {
-                     o.setTag(std::string(tags::PlayerTag));
-                     // Its rotation is the aim's angle plus 90: 0 faces down.
-                     sprite(o, "soldier/pistol", {1.1f, 1.1f}, kBodyLayer).rotationOffset = 180.0f;
-                     o.add<engine::anim::Animator>().controller = anim;
-                     // One collider: walls, crates and bots block it, and as every shot,
-                     // blast and rocket is a trigger, it also reports each hit once.
-                     o.add<Body>(BodyType::Dynamic).addCircle(0.35f).setLayer(layers.solid);
-                     for (const char* clip : {"pistol", "rifle", "empty", "death"})
-                         sound(o, clip);
-                     o.add<PlayerMainController>();
-                 }};
-    (void)kGroundLayer;
+    t.soldier = Template{
+        "Player", [=](GameObject& o) {
+            o.setTag(std::string(tags::PlayerTag));
+            // Its rotation is the aim's angle plus 90: 0 faces down.
+            addSprite(o, "soldier/pistol", {1.1f, 1.1f}, draw::kBody).rotationOffset = 180.0f;
+            o.add<engine::anim::Animator>().controller = anim;
+            // One collider: walls, crates and bots block it, and as every shot,
+            // blast and rocket is a trigger, it also reports each hit once.
+            o.add<Body>(BodyType::Dynamic).addCircle(0.35f).setLayer(layers.solid);
+            for (const char* clip : {"pistol", "rifle", "empty", "death"})
+                sound(o, clip);
+            o.add<PlayerMainController>();
+        }};
     return t;
 }
 

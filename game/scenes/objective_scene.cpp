@@ -6,6 +6,7 @@
 #include "engine/render/sprite.h"
 #include "game/core/tags.h"
 #include "game/outcome/objectives.h"
+#include "game/scenes/draw_layers.h"
 
 namespace game {
 
@@ -16,8 +17,8 @@ using engine::Vec2;
 using engine::World;
 
 // Over bodies, shots and blasts, so a bar stays readable in the thick of a fight.
-constexpr int kObjectiveLayer = 10;
-constexpr int kBarLayer = 30;
+constexpr int kObjectiveLayer = draw::kBody;
+constexpr int kBarLayer = draw::kBar;
 constexpr float kBarHeight = 0.18f;
 constexpr float kBarGap = 0.3f;  // between the art's top edge and the bar
 
