@@ -1,5 +1,6 @@
 #include "engine/ads/ad_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -32,8 +33,31 @@ void AdViewer::tapAd() {
     if (current_ && callbacks_.tapped) callbacks_.tapped();
 }
 
-void AdViewer::input(World& world) {
+void AdViewer::heldInput(World& world) {
     advance(world.unscaledDeltaTime());
+}
+
+void AdViewer::onHeldEvent(const input::Event& event, int screenWidth, int screenHeight) {
+    if (!current_) return;
+    if (const auto* p = std::get_if<input::PointerEvent>(&event)) {
+        if (p->phase != input::PointerPhase::Up) return;
+        if (adCloseButton(screenWidth, screenHeight).contains(p->x, p->y))
+            tapClose();
+        else
+            tapAd();
+    } else if (const auto* k = std::get_if<input::KeyEvent>(&event)) {
+        if (k->down && (k->key == "Escape" || k->key == "AC Back")) tapClose();
+    }
+}
+
+AdCloseButton adCloseButton(int screenWidth, int screenHeight) {
+    const float shorter = static_cast<float>(std::min(screenWidth, screenHeight));
+    AdCloseButton b;
+    b.size = std::max(48.0f, 0.12f * shorter);
+    const float margin = 0.03f * shorter;
+    b.x = static_cast<float>(screenWidth) - margin - b.size;
+    b.y = margin;
+    return b;
 }
 
 void AdViewer::end(AdViewEnd how) {

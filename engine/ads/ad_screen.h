@@ -8,6 +8,7 @@
 
 #include "engine/ads/ad_format.h"
 #include "engine/core/system.h"
+#include "engine/input/events.h"
 
 namespace engine::ads {
 
@@ -20,6 +21,16 @@ struct AdView {
 
     double remaining() const { return length > elapsed ? length - elapsed : 0.0; }
 };
+
+// Where the view's close button sits on a screen of that size, in pixels from the top left:
+// a square in the top-right corner, big enough for a thumb.
+struct AdCloseButton {
+    float x = 0, y = 0, size = 0;
+    bool contains(float px, float py) const {
+        return px >= x && px <= x + size && py >= y && py <= y + size;
+    }
+};
+AdCloseButton adCloseButton(int screenWidth, int screenHeight);
 
 // How a view ended.
 enum class AdViewEnd {
@@ -44,10 +55,10 @@ public:
 
 // The one ad view of the program; both networks show through it, one ad at a time.
 //
-// As a system it also advances the view in the frame's input step, by the frame's real step:
-// a headless run (tests, the tools) keeps stepping the world while an ad is on screen. A loop
-// either runs a frame or calls advance(), never both, so the countdown counts each real second
-// once.
+// As a system it holds the world's frames while an ad is on screen (the game behind stands
+// still and its sounds are held, as on a phone) and advances the view by each held frame's
+// real step. A loop that holds frames itself calls advance() instead, never both, so the
+// countdown counts each real second once.
 class AdViewer final : public System, public AdScreen {
 public:
     struct Callbacks {
@@ -64,7 +75,14 @@ public:
     void tapClose() override;
     void tapAd() override;
 
-    void input(World& world) override;
+    bool holdsFrames(const World& world) const override {
+        (void)world;
+        return viewing();
+    }
+    void heldInput(World& world) override;
+    // A tap (pointer up) on the close button closes, anywhere else taps the ad; Escape or the
+    // phone's back key closes.
+    void onHeldEvent(const input::Event& event, int screenWidth, int screenHeight);
 
 private:
     void end(AdViewEnd how);

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ads {
 
@@ -368,6 +370,10 @@ SimulatedAds addSimulatedAds(World& world, const SimulatedNetworkConfig& network
     world.setService<NetworkA>(&a);
     world.setService<NetworkB>(&b);
     world.setService<AdScreen>(&viewer);
+    // Taps and the back key reach the view while it holds the game, never the game beneath.
+    ui::UiSystem::of(world).heldEvents = [&viewer](World& w, const input::Event& e) {
+        viewer.onHeldEvent(e, w.platform().screenWidth(), w.platform().screenHeight());
+    };
     return SimulatedAds{viewer, a, b, q};
 }
 

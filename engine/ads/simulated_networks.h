@@ -58,8 +58,10 @@ public:
     SimulatedNetworkCore(const SimulatedNetworkCore&) = delete;
     SimulatedNetworkCore& operator=(const SimulatedNetworkCore&) = delete;
 
-    // Frame step 1: runs what has come due by the world's real time.
+    // Frame step 1: runs what has come due by the world's real time; held frames too, since
+    // the networks go on while an ad holds the game.
     void input(World& world) override;
+    void heldInput(World& world) override { input(world); }
 
     const std::string& name() const { return name_; }
     World& world() const { return world_; }
@@ -150,7 +152,8 @@ struct SimulatedAds {
 
 // Adds the view, both stand-ins and the event queue to the world's systems in that order (so a
 // view that ends and a load that comes due in a frame are heard of in that frame's input step),
-// and offers them as the world's NetworkA, NetworkB and AdScreen services.
+// and offers them as the world's NetworkA, NetworkB and AdScreen services. While the view is on
+// screen, the UI system hands it the taps and keys.
 SimulatedAds addSimulatedAds(World& world, const SimulatedNetworkConfig& networkA,
                              const SimulatedNetworkBConfig& networkB);
 

@@ -47,12 +47,27 @@ void World::post(std::function<void()> operation) {
 
 void World::frame(double realDt) {
     if (!(realDt >= 0.0) || std::isinf(realDt)) realDt = 0.0;
+    bool hold = false;
+    eachSystem([&](System& sys) { hold = hold || sys.holdsFrames(*this); });
+    if (hold != held_) {
+        held_ = hold;
+        services_.platform.pauseSounds(hold);
+    }
     inFrame_ = true;
-    ++frameCount_;
     realDt_ = realDt;
     realTimeSum_.add(realDt);
     realTime_ = realTimeSum_.value();
     services_.clock.advance(realDt);
+    if (hold) {
+        ++heldFrameCount_;
+        scaledDt_ = 0.0;
+        eachSystem([&](System& sys) { sys.heldInput(*this); });
+        eachSystem([&](System& sys) { sys.render(*this); });
+        services_.store.maintain(realTime_);
+        inFrame_ = false;
+        return;
+    }
+    ++frameCount_;
     flushAwakes();
 
     // 1. Input.

@@ -58,7 +58,13 @@ public:
     //  9. a requested scene load
     // 10. render
     // At time scale 0 steps 3, 6 and scaled waits stand still; everything else goes on.
+    // While a system holds the frames, a frame passes only real time (and the clock), runs
+    // the systems' heldInput and renders: no behaviour, routine or physics step runs, the game
+    // time and the frame count stand still, and the platform's sounds are held.
     void frame(double realDt);
+    // The last frame was held.
+    bool held() const { return held_; }
+    std::uint64_t heldFrameCount() const { return heldFrameCount_; }
 
     // At most this many physics steps in one frame; 0 (headless) runs every step that is due.
     void setMaxPhysicsStepsPerFrame(int steps) { maxPhysicsSteps_ = steps < 0 ? 0 : steps; }
@@ -261,6 +267,8 @@ private:
     bool sceneLoading_ = false;
     bool inPhysicsStep_ = false;
     std::uint64_t frameCount_ = 0;
+    std::uint64_t heldFrameCount_ = 0;
+    bool held_ = false;
     std::uint64_t routinePass_ = 0;
 };
 

@@ -135,6 +135,7 @@ void RenderSystem::draw(World& world) {
     const bool sticksHidden = ui && ui->padActive();
     for (const GameObject* o : ui::drawOrder(world))
         drawWidget(*o, backend, sticksHidden);
+    if (overlay_) overlay_(world, backend);
 
     backend.end();
 }

@@ -1,6 +1,7 @@
 // Turns the world's sprites (through the camera) and the canvases' widgets into backend calls.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "engine/core/math.h"
@@ -27,8 +28,12 @@ public:
     std::optional<Vec2> worldToScreen(World& world, Vec2 worldPoint) const;
     std::optional<Vec2> screenToWorld(World& world, Vec2 pixel) const;
 
+    // Drawn over everything else, last in every frame (the ad view).
+    void setOverlay(std::function<void(World&, Backend&)> overlay) { overlay_ = std::move(overlay); }
+
 private:
     Backend* backend_ = nullptr;
+    std::function<void(World&, Backend&)> overlay_;
 };
 
 }  // namespace engine::render

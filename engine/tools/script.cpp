@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ads/ad_screen.h"
 #include "engine/core/world.h"
 #include "engine/tools/names.h"
 #include "engine/ui/ui_system.h"
@@ -65,6 +66,12 @@ ParsedScript parseScript(const std::string& text) {
             if (!e[key].is_string() || e[key].get<std::string>().empty())
                 return fail(i, std::string("\"") + key + "\" needs a name");
             entry.name = e[key].get<std::string>();
+        } else if (e.contains("ad")) {
+            entry.action = ScriptEntry::Action::Ad;
+            if (!e["ad"].is_string() ||
+                (e["ad"].get<std::string>() != "close" && e["ad"].get<std::string>() != "tap"))
+                return fail(i, "\"ad\" must be \"close\" or \"tap\"");
+            entry.name = e["ad"].get<std::string>();
         } else if (e.contains("text")) {
             const nlohmann::json& t = e["text"];
             if (!t.is_object() || !t.contains("field") || !t["field"].is_string() ||
@@ -82,8 +89,17 @@ ParsedScript parseScript(const std::string& text) {
 }
 
 void ScriptRunner::input(World& world) {
+    run(world, false);
+}
+
+void ScriptRunner::heldInput(World& world) {
+    run(world, true);
+}
+
+void ScriptRunner::run(World& world, bool held) {
     while (!failed() && next_ < entries_.size() &&
            entries_[next_].t <= world.realTime() + kDueSlack) {
+        if (held && entries_[next_].action != ScriptEntry::Action::Ad) return;
         std::string why;
         if (!apply(world, entries_[next_], why))
             error_ = "script entry " + std::to_string(next_) + ": " + why;
@@ -105,6 +121,18 @@ bool ScriptRunner::apply(World& world, const ScriptEntry& entry, std::string& wh
                 if (stick && stick->role == role && o->activeInHierarchy() && !ui.covered(*o))
                     stick->setAxes(entry.axes);
             }
+            return true;
+        }
+        case Action::Ad: {
+            auto* screen = world.service<ads::AdScreen>();
+            if (!screen || !screen->viewing()) {
+                why = "no ad is on screen";
+                return false;
+            }
+            if (entry.name == "close")
+                screen->tapClose();
+            else
+                screen->tapAd();
             return true;
         }
         case Action::Key:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ads/ad_screen.h"
 #include "engine/anim/animator.h"
 #include "engine/core/text.h"
 #include "engine/core/world.h"
@@ -107,6 +108,16 @@ nlohmann::ordered_json stateDump(const World& world) {
             profile[key] = std::get<std::string>(value);
     }
     d["profile"] = std::move(profile);
+    // The ad on screen, if any: while it is there the game behind is held.
+    nlohmann::ordered_json ad = nullptr;
+    if (const auto* screen = world.service<ads::AdScreen>())
+        if (auto view = screen->view()) {
+            ad = nlohmann::ordered_json::object();
+            ad["network"] = view->network;
+            ad["format"] = view->format == ads::AdFormat::Rewarded ? "rewarded" : "interstitial";
+            ad["remaining"] = shortestNumber(view->remaining());
+        }
+    d["ad"] = std::move(ad);
     d["hash"] = hashText(d.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     return d;
 }

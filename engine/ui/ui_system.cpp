@@ -88,6 +88,7 @@ UiSystem& UiSystem::of(World& world) {
 
 void UiSystem::input(World& world) {
     world_ = &world;
+    holding_ = false;
     Platform& platform = world.platform();
     int sx = 0, sy = 0, sw = 0, sh = 0;
     platform.safeArea(sx, sy, sw, sh);
@@ -100,6 +101,29 @@ void UiSystem::input(World& world) {
 
     releaseCoveredSticks(world);
     applyDrives(world);
+}
+
+void UiSystem::heldInput(World& world) {
+    world_ = &world;
+    if (!holding_) liftEverything();
+    holding_ = true;
+    std::vector<input::Event> events;
+    world.platform().pollEvents(events);
+    for (const input::Event& e : events) {
+        if (const auto* a = std::get_if<input::AppEvent>(&e))
+            onApp(world, *a);
+        else if (!std::holds_alternative<input::ResizeEvent>(e) && heldEvents)
+            heldEvents(world, e);
+    }
+}
+
+void UiSystem::liftEverything() {
+    // Fingers and keys lifted while we were away never report it.
+    releaseSticks();
+    touches_.clear();
+    keysHeld_.clear();
+    padLeft_ = padRight_ = {};
+    moveDriven_ = aimDriven_ = false;
 }
 
 void UiSystem::handle(World& world, const input::Event& event) {
@@ -271,12 +295,7 @@ void UiSystem::onApp(World& world, input::AppEvent e) {
     switch (e) {
         case input::AppEvent::FocusLost:
         case input::AppEvent::Background:
-            // Fingers and keys lifted while we were away never report it.
-            releaseSticks();
-            touches_.clear();
-            keysHeld_.clear();
-            padLeft_ = padRight_ = {};
-            moveDriven_ = aimDriven_ = false;
+            liftEverything();
             suspended_ = true;
             break;
         case input::AppEvent::FocusGained:

@@ -20,6 +20,16 @@ public:
 
     // Frame step 1: lays the canvases out for the platform's screen, then handles its events.
     void input(World& world) override;
+    // In the background the frames are held; only the return is looked for.
+    bool holdsFrames(const World& world) const override {
+        (void)world;
+        return suspended_;
+    }
+    // While frames are held (by this or another system) the platform's events still come in:
+    // the app's own go where they always go, the rest to heldEvents (the ad view's buttons),
+    // never to the widgets underneath. Fingers down when the hold began count as lifted.
+    void heldInput(World& world) override;
+    std::function<void(World&, const input::Event&)> heldEvents;
     void sceneUnloading(World& world) override;
     // A stick that is hidden lets go, so that nothing keeps firing from a panel that closed.
     void objectDeactivated(GameObject& object) override;
@@ -70,6 +80,8 @@ private:
     void onKey(World& world, const input::KeyEvent& e);
     void onText(World& world, const input::TextEvent& e);
     void onApp(World& world, input::AppEvent e);
+    // Every finger, key and pad stick counts as let go.
+    void liftEverything();
     void onPad(World& world, const input::GamepadEvent& e);
     // Keyboard, pad and mouse aim feed the sticks no finger holds.
     void applyDrives(World& world);
@@ -87,6 +99,7 @@ private:
     Vec2 padLeft_, padRight_;                      // after the dead zone
     bool moveDriven_ = false, aimDriven_ = false;  // keys or pad set the sticks last time
     bool suspended_ = false;
+    bool holding_ = false;
     bool padActive_ = false;
 };
 

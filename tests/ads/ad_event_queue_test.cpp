@@ -139,9 +139,12 @@ TEST_F(WorkerThread, EventsFromTheWorkerArriveOnlyAtTheDrainOnTheFrameThread) {
         EXPECT_NE(ads.networkB.workerThread(), std::this_thread::get_id());
 
         probe.show();
-        handedOverThenDrained(probe, twice({"opening"}));
+        ads.networkB.waitForWorker();
+        h.step();
+        EXPECT_TRUE(h.world().held());
+        EXPECT_TRUE(probe.heard.events.empty()) << "heard while the ad holds the game";
         ads.viewer.advance(base.viewLength);  // the program's loop, with the frames held
-        handedOverThenDrained(probe, twice({"earned 10 coins", "closed"}));
+        handedOverThenDrained(probe, twice({"opening", "earned 10 coins", "closed"}));
 
         EXPECT_FALSE(probe.heard.offThread) << "a listener ran on the worker thread";
         EXPECT_FALSE(probe.heard.outsideDrain);

@@ -337,8 +337,11 @@ TEST_F(SimulatedShow, ReportsWhatEachNetworkReportsInOrder) {
         const bool shows = c.ending != Ending::FailsToShow;
         EXPECT_EQ(ads.viewer.viewing(), shows);
 
+        // While the ad is on screen the game is held and hears nothing; an ad that did not
+        // show holds nothing.
         h.step();
-        EXPECT_EQ(probe.take(), c.whileOnScreen);
+        EXPECT_EQ(h.world().held(), shows);
+        EXPECT_EQ(probe.take(), shows ? Events{} : c.whileOnScreen);
         if (c.ending == Ending::EarlyClose) {
             h.stepSeconds(1.0);
             EXPECT_TRUE(probe.heard.events.empty());
@@ -350,7 +353,10 @@ TEST_F(SimulatedShow, ReportsWhatEachNetworkReportsInOrder) {
         }
         h.stepSeconds(0.3);
         EXPECT_FALSE(ads.viewer.viewing());
-        EXPECT_EQ(probe.take(), c.afterwards);
+        EXPECT_FALSE(h.world().held());
+        Events afterwards = shows ? c.whileOnScreen : Events{};
+        afterwards.insert(afterwards.end(), c.afterwards.begin(), c.afterwards.end());
+        EXPECT_EQ(probe.take(), afterwards);
         EXPECT_FALSE(probe.heard.offThread);
         EXPECT_FALSE(probe.heard.outsideDrain);
     }
@@ -420,10 +426,12 @@ TEST_F(SimulatedShow, OneAdOnScreenAtATime) {
     first.show();
     second.show();
     h.step();
-    EXPECT_EQ(first.take(), Events{"impression"});
-    EXPECT_EQ(second.take(), Events{"failed to show: the ad could not be shown"});
     ASSERT_TRUE(ads.viewer.view().has_value());
     EXPECT_EQ(ads.viewer.view()->network, "network A");
+    ads.viewer.tapClose();
+    h.step();
+    EXPECT_EQ(first.take(), (Events{"impression", "closed", "destroyed"}));
+    EXPECT_EQ(second.take(), Events{"failed to show: the ad could not be shown"});
 }
 
 TEST_F(SimulatedShow, TappingTheAdReportsItWhereTheNetworkHasAWordForIt) {
@@ -433,10 +441,10 @@ TEST_F(SimulatedShow, TappingTheAdReportsItWhereTheNetworkHasAWordForIt) {
         Events heard;
     };
     const std::vector<Case> cases = {
-        {Net::A, AdFormat::Rewarded, {"impression", "clicked"}},
-        {Net::A, AdFormat::Interstitial, {"impression", "clicked"}},
-        {Net::B, AdFormat::Rewarded, {"opening"}},
-        {Net::B, AdFormat::Interstitial, {"opening", "leaving"}},
+        {Net::A, AdFormat::Rewarded, {"impression", "clicked", "closed", "destroyed"}},
+        {Net::A, AdFormat::Interstitial, {"impression", "clicked", "closed", "destroyed"}},
+        {Net::B, AdFormat::Rewarded, {"opening", "closed"}},
+        {Net::B, AdFormat::Interstitial, {"opening", "leaving", "closed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(adtest::netName(c.net));
@@ -444,11 +452,9 @@ TEST_F(SimulatedShow, TappingTheAdReportsItWhereTheNetworkHasAWordForIt) {
         loadAndSettle(probe);
         probe.show();
         ads.viewer.tapAd();
-        h.step();
-        EXPECT_EQ(probe.take(), c.heard);
         ads.viewer.tapClose();
         h.step();
-        probe.take();
+        EXPECT_EQ(probe.take(), c.heard);
     }
 }
 

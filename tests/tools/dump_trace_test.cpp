@@ -49,7 +49,8 @@ TEST(StateDump, HasTheAgreedShape) {
     std::vector<std::string> keys;
     for (auto it = d.begin(); it != d.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frame", "realTime", "gameTime", "timeScale", "seed", "objects",
-                                              "ui", "profile", "hash"}));
+                                              "ui", "profile", "ad", "hash"}));
+    EXPECT_TRUE(d["ad"].is_null()) << "no ad on screen";
     EXPECT_EQ(d["scene"], 3);
     EXPECT_EQ(d["frame"], 3);
     EXPECT_EQ(d["realTime"], 0.05);

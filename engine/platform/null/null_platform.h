@@ -21,6 +21,7 @@ public:
     bool quitRequested() const override { return quitRequested_; }
     bool networkReachable() const override { return reachable_; }
     void playSound(const std::string& clip, float volume) override;
+    void pauseSounds(bool paused) override { soundsPaused_ = paused; }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return screenWidth_; }
     int screenHeight() const override { return screenHeight_; }
@@ -40,6 +41,7 @@ public:
     // In pixels, top-left origin, like a phone reports the part its notch leaves free.
     void setSafeArea(int x, int y, int w, int h);
     const std::vector<PlayedSound>& playedSounds() const { return playedSounds_; }
+    bool soundsPaused() const { return soundsPaused_; }
 
 private:
     std::vector<std::string> logLines_;
@@ -52,6 +54,7 @@ private:
     bool reachable_ = true;
     bool quitRequested_ = false;
     bool echo_ = false;
+    bool soundsPaused_ = false;
 };
 
 }  // namespace engine
