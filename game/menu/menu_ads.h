@@ -1,5 +1,5 @@
-// What the menu's shop asks of the rewarded ads. The ad controllers fill this in later; until
-// then a menu has none, and the shop's ad buttons act as they do without network A's controller.
+// What the menu's shop asks of the rewarded ads. A menu without ad controllers has none, and the
+// shop's ad buttons act as they do without network A's controller.
 #pragma once
 
 namespace game {

@@ -41,7 +41,7 @@ public:
     engine::GameObject* PanelPlayAgain = nullptr;
     engine::GameObject* PanelQuit = nullptr;
     engine::GameObject* PanelRatting = nullptr;
-    MenuAdsSeam* ads = nullptr;  // none until the menu has its ad controllers
+    MenuAdsSeam* ads = nullptr;  // none in a menu without ad controllers
 
     void awake() override { _MakeInstace(); }
     void _MakeInstace() { instance.claim(*this); }

@@ -16,6 +16,7 @@ void GameVictoryControl::start() {
     flagPlaySound = false;
     flagXeCar = false;
     flagVictory = false;
+    victoryPanelShown = false;
     auto players = engine::audio::soundPlayersOf(object());
     audio = players.empty() ? nullptr : players.front();
 }
@@ -67,6 +68,8 @@ engine::Routine GameVictoryControl::DelayAdmobAds() {
 }
 
 void GameVictoryControl::showVictoryPanel() {
+    if (victoryPanelShown) return;
+    victoryPanelShown = true;
     if (auto* soldier = PlayerMainController::instance.get(); soldier && txtGem)
         txtGem->setText(engine::toText(soldier->goldCollect));
     if (PanelVictory) PanelVictory->show();

@@ -8,8 +8,7 @@
 
 namespace game {
 
-// The seam to the interstitial ads: until they exist, no level has an interstitial controller
-// and every victory takes the plain ending.
+// What the victory asks of the interstitial ads; a level without them takes the plain ending.
 struct InterstitialChoice {
     virtual ~InterstitialChoice() = default;
     // Both networks' controllers are in the scene.
@@ -28,7 +27,7 @@ public:
     // Set by the scene.
     engine::GameObject* PanelVictory = nullptr;
     engine::ui::Label* txtGem = nullptr;
-    InterstitialChoice* interstitials = nullptr;  // none until the ads exist
+    InterstitialChoice* interstitials = nullptr;  // none in a level without ad controllers
 
     bool flagXeCar = false;
     bool flagVictory = false;
@@ -42,11 +41,13 @@ public:
     engine::Routine Victory();
     engine::Routine DelayFANAds();
     engine::Routine DelayAdmobAds();
-    // The last steps of every ending: the gold on the panel, the panel, the frozen level.
+    // The last steps of every ending: the gold on the panel, the panel, the frozen level. Once
+    // per level run: an interstitial's late close after another way showed it shows nothing.
     void showVictoryPanel();
 
 private:
     bool flagPlaySound = false;
+    bool victoryPanelShown = false;
     engine::audio::SoundPlayer* audio = nullptr;
 };
 

@@ -21,7 +21,7 @@ public:
     engine::GameObject* PanelDefeat2 = nullptr;
     engine::GameObject* ErrorDefeat2Msg = nullptr;
     engine::ui::Label* TextMangStatusDefeat2 = nullptr;
-    RewardedAdsSeam* ads = nullptr;  // none until the level has its ad controllers
+    RewardedAdsSeam* ads = nullptr;  // none in a level without ad controllers
 
     void awake() override { _MakeInstace(); }
     void _MakeInstace() { instance.claim(*this); }

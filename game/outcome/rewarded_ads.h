@@ -1,5 +1,5 @@
-// What the level's panels need of the rewarded ads, and the reward they grant. The two ad
-// networks' controllers come later; until then a level has none and the ad buttons say so.
+// What the level's panels need of the rewarded ads, and the reward they grant. A level without
+// ad controllers has none, and the ad buttons say so.
 #pragma once
 
 namespace engine {

@@ -18,6 +18,7 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
 
     GameObject& holderObject = w.create("MissionUI");
     auto& holder = holderObject.add<MissionUIInterfaceController>();
+    out.holder = &holder;
     auto& buttons = holderObject.add<DefeatButtonController>();
     auto& noLives = holderObject.add<Defeate2PanelController>();
     const Vec2 c{0.5f, 0.5f};

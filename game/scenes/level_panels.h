@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
+#include "game/outcome/mission_ui.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ struct EndPanels {
     engine::ui::Label* statusH = nullptr;
     engine::GameObject* PanelVictory = nullptr;
     engine::ui::Label* victoryGems = nullptr;  // GameVictoryControl's txtGem and GemPannelVictory
+    MissionUIInterfaceController* holder = nullptr;
 };
 
 // Builds the panels under `canvas`, the holder and button controllers on an object of their own,

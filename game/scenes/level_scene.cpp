@@ -1,5 +1,9 @@
 #include "game/scenes/level_scene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/audio/sound_player.h"
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
@@ -8,6 +12,10 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/ad_bridges.h"
+#include "game/ads/interstitials.h"
+#include "game/ads/rewarded_a.h"
+#include "game/ads/rewarded_b.h"
 #include "game/core/level_source.h"
 #include "game/core/tags.h"
 #include "game/enemies/spawners.h"
@@ -52,13 +60,35 @@ const char* obstacleArt(const Obstacle& o) {
     }
 }
 
+// A long wall or a row of crates repeats its art along its length, one piece about as long as
+// the obstacle is thick, instead of stretching one picture over all of it. A building is one roof.
+void addObstacleArt(World& w, GameObject& o, const Obstacle& ob) {
+    const char* art = obstacleArt(ob);
+    const bool across = ob.size.x >= ob.size.y;
+    const float length = across ? ob.size.x : ob.size.y;
+    const float thickness = across ? ob.size.y : ob.size.x;
+    const long pieces = std::max(1L, std::lround(length / thickness));
+    if (ob.kind != Obstacle::Kind::Wall || pieces == 1) {
+        draw::addSprite(o, art, ob.size, draw::kObstacle);
+        return;
+    }
+    const float step = length / static_cast<float>(pieces);
+    for (long i = 0; i < pieces; ++i) {
+        GameObject& piece = w.create("Art " + std::to_string(i + 1), &o);
+        const float along = -length / 2 + step * (static_cast<float>(i) + 0.5f);
+        piece.setLocalPosition(across ? Vec2{along, 0} : Vec2{0, along});
+        draw::addSprite(piece, art, across ? Vec2{step, thickness} : Vec2{thickness, step},
+                        draw::kObstacle);
+    }
+}
+
 void buildObstacles(World& w, const LevelMap& map, const Layers& layers, const LevelTemplates& t) {
     for (const Obstacle& ob : map.obstacles) {
         GameObject& o = w.create(ob.name.empty() ? "Wall" : ob.name);
         o.setTag(std::string(tags::Environment));
         o.setPosition(ob.center);
         o.setRotation(ob.rotation);
-        draw::addSprite(o, obstacleArt(ob), ob.size, draw::kObstacle);
+        addObstacleArt(w, o, ob);
         // The solid box blocks bodies; shots are triggers, so it also hears every shot.
         o.add<Body>(BodyType::Static).addBox(ob.size).setLayer(layers.solid);
         o.add<TuongController>().DanVaCham = t.danVaCham;
@@ -190,6 +220,16 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     auto& victory = victoryObject.add<GameVictoryControl>();
     victory.PanelVictory = panels.PanelVictory;
     victory.txtGem = panels.victoryGems;
+
+    // The ads of the level: rewarded ads for the panels, interstitials after a win. The panels
+    // and the victory reach them through bridges that live as long as they do.
+    GameObject& ads = world.create("Ads");
+    ads.add<MissionAdsController>();
+    ads.add<MissionAmobAdsController>();
+    ads.add<MissionAdsIntialController>();
+    ads.add<MissionAmobIntialAdsController>();
+    panels.holder->ads = &panels.holder->object().add<LevelRewardedAdsBridge>();
+    victory.interstitials = &victoryObject.add<LevelInterstitialsBridge>();
     camera.x = map.cameraFarCorner.x;
     camera.y = map.cameraFarCorner.y;
 

@@ -5,6 +5,9 @@
 
 #include "engine/render/sprite.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/ad_bridges.h"
+#include "game/ads/rewarded_a.h"
+#include "game/ads/rewarded_b.h"
 #include "game/menu/item_shop.h"
 #include "game/menu/menu_controllers.h"
 #include "game/menu/upgrades.h"
@@ -110,6 +113,13 @@ void buildMenuScene(engine::World& world) {
     auto& shop2 = controllers.add<BuyItem2Controller>();
     auto& play = controllers.add<ButtonUIcontroller>();
     auto& popup = controllers.add<DefeatPopupController>();
+
+    // The menu's rewarded ads, one controller per network; the shop reaches them through the
+    // bridge, which lives as long as the holder that points to it.
+    GameObject& ads = world.create("Ads");
+    ads.add<AdsController>();
+    ads.add<AdmobAdsReward>();
+    same.ads = &controllers.add<MenuAdsBridge>();
 
     // The backdrop. It starts at the reference size and takes the screen's on the first frame,
     // under the notch too.

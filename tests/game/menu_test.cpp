@@ -550,6 +550,10 @@ TEST_P(AdButtonTest, RefusesWithAMessageOrDoesNothingWithoutTheAdController) {
     const AdCase& c = GetParam();
     withProfile();
     start();
+    // A menu without its ad controllers.
+    ASSERT_NE(h.world().find("Ads"), nullptr);
+    h.world().find("Ads")->remove();
+    h.step();
     ASSERT_TRUE(tap("BuyBtClick")) << why;
     h.platform().setNetworkReachable(c.online);
     // The shown number is the day's working copy, whatever the store says.
