@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/ads/simulated_networks.h"
 #include "engine/core/world.h"
 #include "engine/platform/null/null_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
@@ -17,6 +18,7 @@
 #include "engine/tools/state_dump.h"
 #include "engine/tools/trace.h"
 #include "engine/ui/ui_system.h"
+#include "game/ads/ad_view_drawing.h"
 #include "game/core/level_source.h"
 #include "game/core/settings.h"
 #include "game/scenes/scenes.h"
@@ -145,6 +147,11 @@ int runGame(const Options& o) {
     engine::render::RenderSystem& render = engine::render::RenderSystem::of(world);
     if (window) render.setBackend(&window->backend());
 
+    // The built-in ad networks, as the settings file has them behave; their view holds the
+    // game while it is on screen and is drawn over everything.
+    engine::ads::addSimulatedAds(world, settings.networkA, settings.networkB);
+    render.setOverlay(game::drawAdView);
+
     std::ofstream traceFile;
     std::optional<engine::tools::TraceWriter> trace;
     if (o.trace) {
@@ -174,20 +181,12 @@ int runGame(const Options& o) {
     if (o.frames) frames = *o.frames;
     if (o.seconds) frames = std::llround(*o.seconds / o.dt);
     double dt = o.headless ? o.dt : 1.0 / settings.frameCap;
-    std::vector<engine::input::Event> events;
     for (std::int64_t k = 0; code == 0 && (frames < 0 || k < frames) && !platform->quitRequested();
          ++k) {
-        if (window && ui.suspended()) {
-            // In the background only the platform's events are looked at, to notice the return.
-            events.clear();
-            platform->pollEvents(events);
-            for (const auto& e : events)
-                ui.handle(world, e);
-            dt = window->present();
-            --k;
-            continue;
-        }
+        // In the background, or with an ad on screen, the frame is held: only the platform's
+        // events and real time go on. A window does not count those frames against --frames.
         world.frame(dt);
+        if (window && world.held()) --k;
         // The on-screen keyboard (or desktop text input) follows the focused field.
         if (window) window->setTextInput(ui.focusedField() != nullptr);
         if (levelFailed()) code = 1;

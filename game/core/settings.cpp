@@ -14,8 +14,9 @@ using Json = nlohmann::json;
 
 class Reader {
 public:
-    Reader(const Json& doc, std::string source, std::vector<std::string>& messages)
-        : doc_(doc), source_(std::move(source)), messages_(messages) {}
+    Reader(const Json& doc, std::string source, std::vector<std::string>& messages,
+           std::string prefix = "")
+        : doc_(doc), source_(std::move(source)), messages_(messages), prefix_(std::move(prefix)) {}
 
     void text(const char* key, std::string& out) {
         if (const Json* v = find(key)) {
@@ -61,8 +62,20 @@ public:
                 wrong(key, "30 or 60");
         }
     }
+    // An object of settings of its own, read with a reader whose keys are "key.field".
+    const Json* object(const char* key) {
+        const Json* v = find(key);
+        if (v && !v->is_object()) {
+            wrong(key, "an object of settings");
+            return nullptr;
+        }
+        return v;
+    }
+    Reader nested(const Json& doc, const char* key) {
+        return Reader(doc, source_, messages_, prefix_ + key + ".");
+    }
     void say(const std::string& key, const std::string& what) {
-        messages_.push_back(source_ + ": \"" + key + "\" " + what);
+        messages_.push_back(source_ + ": \"" + prefix_ + key + "\" " + what);
     }
     const std::set<std::string>& seen() const { return seen_; }
 
@@ -84,8 +97,30 @@ private:
     const Json& doc_;
     std::string source_;
     std::vector<std::string>& messages_;
+    std::string prefix_;
     std::set<std::string> seen_;
 };
+
+void unknownKeys(const Json& doc, Reader& r) {
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (!r.seen().count(it.key())) r.say(it.key(), "is not a setting; ignored");
+}
+
+void network(Reader& parent, const char* key, engine::ads::SimulatedNetworkConfig& out,
+             bool* onWorker) {
+    const Json* doc = parent.object(key);
+    if (!doc) return;
+    Reader r = parent.nested(*doc, key);
+    r.number("fill", out.fill, 0.0, 1.0);
+    r.number("loadDelay", out.loadDelay, 0.0, 600.0);
+    r.number("viewLength", out.viewLength, 0.0, 600.0);
+    r.number("failToShow", out.failToShow, 0.0, 1.0);
+    r.flag("closeNeverComes", out.closeNeverComes);
+    r.flag("duplicateEvents", out.duplicateEvents);
+    r.number("lateBy", out.lateBy, 0.0, 600.0);
+    if (onWorker) r.flag("reportOnWorkerThread", *onWorker);
+    unknownKeys(*doc, r);
+}
 
 }  // namespace
 
@@ -121,8 +156,11 @@ LoadedSettings parseSettings(const std::string& text, const std::string& source)
     r.flag("muted", s.muted);
     r.flag("vibration", s.vibration);
     r.flag("leftHandedSticks", s.leftHandedSticks);
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (!r.seen().count(it.key())) r.say(it.key(), "is not a setting; ignored");
+    r.flag("ads", s.ads);
+    network(r, "networkA", s.networkA, nullptr);
+    network(r, "networkB", s.networkB, &s.networkB.reportOnWorkerThread);
+    s.networkA.enabled = s.networkB.enabled = s.ads;
+    unknownKeys(doc, r);
     return out;
 }
 

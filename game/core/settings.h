@@ -1,25 +1,40 @@
-// The player's settings file: store page, ad identifiers, network, frame cap, sound, controls.
+// The player's settings file: store page, ad identifiers, network, frame cap, sound, controls,
+// and the ads.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/ads/simulated_networks.h"
+
 namespace game {
+
+// Network B's library reports on a thread of its own; so does its stand-in, by default.
+inline engine::ads::SimulatedNetworkBConfig networkBDefaults() {
+    engine::ads::SimulatedNetworkBConfig b;
+    b.reportOnWorkerThread = true;
+    return b;
+}
 
 struct Settings {
     std::string storePageUrl = "https://play.google.com/store/apps/details?id=com.dustfront.game";
     // Ad network A's placements and ad network B's ad units.
     std::string rewardedPlacementId = "rewardedVideo";
     std::string interstitialPlacementId = "video";
-    std::string rewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
-    std::string interstitialAdUnitId = "ca-app-pub-3940256099942544/1033173712";
+    std::string rewardedAdUnitId = "dustfront/rewarded";
+    std::string interstitialAdUnitId = "dustfront/interstitial";
     std::string network = "auto";  // "auto", "online" or "offline"
     int frameCap = 60;             // 30 or 60
     double volume = 1.0;           // 0..1
     bool muted = false;
     bool vibration = true;
     bool leftHandedSticks = false;
+    // Off: no ad ever fills or shows, and the ad buttons give their no-ad message.
+    bool ads = true;
+    // How the built-in networks behave (fill, delays, faults), per network.
+    engine::ads::SimulatedNetworkConfig networkA;
+    engine::ads::SimulatedNetworkBConfig networkB = networkBDefaults();
 };
 
 struct LoadedSettings {

@@ -50,6 +50,12 @@ TEST(Settings, EachBadFieldIsNamedAndTakesItsDefault) {
         {R"j({"storePageUrl":"javascript:alert(1)"})j", "\"storePageUrl\""},
         {R"({"storePageUrl":"https://"})", "\"storePageUrl\""},
         {R"({"framecap":30})", "\"framecap\""},
+        {R"({"ads":"no"})", "\"ads\""},
+        {R"({"networkA":5})", "\"networkA\""},
+        {R"({"networkA":{"fill":1.5}})", "\"networkA.fill\""},
+        {R"({"networkB":{"loadDelay":-1}})", "\"networkB.loadDelay\""},
+        {R"({"networkB":{"reportOnWorkerThread":"yes"}})", "\"networkB.reportOnWorkerThread\""},
+        {R"({"networkA":{"reportOnWorkerThread":true}})", "\"networkA.reportOnWorkerThread\""},
     };
     for (const Case& c : cases) {
         auto loaded = parseSettings(c.json, "s.json");
@@ -63,6 +69,34 @@ TEST(Settings, EachBadFieldIsNamedAndTakesItsDefault) {
         EXPECT_EQ(s.network, d.network);
         EXPECT_EQ(s.storePageUrl, d.storePageUrl);
     }
+}
+
+TEST(Settings, AdNetworksAndTheAdsSwitch) {
+    const Settings d;
+    EXPECT_TRUE(d.ads);
+    EXPECT_TRUE(d.networkB.reportOnWorkerThread) << "as network B's library does";
+    EXPECT_FALSE(d.networkA.closeNeverComes);
+
+    auto loaded = parseSettings(
+        R"({"networkA":{"fill":0.25,"viewLength":3,"closeNeverComes":true,"lateBy":0.5},
+            "networkB":{"failToShow":1,"duplicateEvents":true,"reportOnWorkerThread":false}})",
+        "s.json");
+    EXPECT_TRUE(loaded.messages.empty()) << loaded.messages.front();
+    const Settings& s = loaded.settings;
+    EXPECT_DOUBLE_EQ(s.networkA.fill, 0.25);
+    EXPECT_DOUBLE_EQ(s.networkA.viewLength, 3.0);
+    EXPECT_DOUBLE_EQ(s.networkA.loadDelay, d.networkA.loadDelay);
+    EXPECT_TRUE(s.networkA.closeNeverComes);
+    EXPECT_DOUBLE_EQ(s.networkA.lateBy, 0.5);
+    EXPECT_DOUBLE_EQ(s.networkB.failToShow, 1.0);
+    EXPECT_TRUE(s.networkB.duplicateEvents);
+    EXPECT_FALSE(s.networkB.reportOnWorkerThread);
+    EXPECT_TRUE(s.networkA.enabled && s.networkB.enabled);
+
+    const Settings off = parseSettings(R"({"ads":false})", "s.json").settings;
+    EXPECT_FALSE(off.ads);
+    EXPECT_FALSE(off.networkA.enabled) << "ads off: nothing fills on either network";
+    EXPECT_FALSE(off.networkB.enabled);
 }
 
 TEST(Settings, BrokenFileUsesEveryDefaultAndIsLeftAlone) {
