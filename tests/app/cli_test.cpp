@@ -179,6 +179,46 @@ TEST_F(Cli, WinningALevelAndPressingNextCreditsTheGoldOnce) {
     EXPECT_NE(slurp(dir / "t.jsonl").find(R"("event":"scene","scene":2)"), std::string::npos);
 }
 
+// Level 3 (the duel map standing in for it) won with network A filling: 2 s after the win the
+// interstitial holds the game, and when it closes the victory panel follows.
+TEST_F(Cli, AWinOnLevelThreeShowsTheInterstitialThenTheVictoryPanel) {
+    for (const char* kv : {"uHealth 300", "Level 3", "Mang 5", "Gem 200", "uAka 10", "uBomb 40"})
+        ASSERT_EQ(run(profile() + "profile set " + kv).code, 0);
+    ASSERT_EQ(run(profile() + "profile set-string tutorial a").code, 0);
+    std::filesystem::copy_file(dir / "profile.db", dir / "start.db");
+    { std::ofstream(dir / "s.json") << R"({"networkA":{"fill":1,"viewLength":5}})"; }
+    { std::ofstream(dir / "a.json") << R"([{"t":10.2,"aim":[1,0]}])"; }
+    std::string map = (std::filesystem::path(DUSTFRONT_TEST_MAPS) / "duel.json").string();
+    std::string common = profile() + "--headless --seed 3 --scene 3 --map " + map +
+                         " --settings " + in("s.json") + " --script " + in("a.json") +
+                         " --dump-state " + in("d.json") + " ";
+
+    Result during = run(common + "--seconds 26");
+    ASSERT_EQ(during.code, 0) << during.output;
+    auto held = nlohmann::json::parse(slurp(dir / "d.json"));
+    ASSERT_TRUE(held["ad"].is_object()) << "the interstitial is on screen";
+    EXPECT_EQ(held["ad"]["network"], "network A");
+    EXPECT_EQ(held["ad"]["format"], "interstitial");
+    EXPECT_FALSE(held["ui"]["PanelVictory"]["visible"].get<bool>());
+    EXPECT_EQ(held["profile"]["Level"], 4) << "the advance is stored before the ad";
+    EXPECT_EQ(held["timeScale"], 1) << "the ad holds frames, not the time scale";
+
+    for (const char* f : {"profile.db", "profile.db-wal", "profile.db-shm"})
+        std::filesystem::remove(dir / f);
+    std::filesystem::copy_file(dir / "start.db", dir / "profile.db");
+    Result after = run(common + "--seconds 31 --trace " + in("t.jsonl"));
+    ASSERT_EQ(after.code, 0) << after.output;
+    auto won = nlohmann::json::parse(slurp(dir / "d.json"));
+    EXPECT_TRUE(won["ad"].is_null());
+    EXPECT_TRUE(won["ui"]["PanelVictory"]["visible"].get<bool>());
+    EXPECT_EQ(won["timeScale"], 0);
+    const std::string trace = slurp(dir / "t.jsonl");
+    const auto closed = trace.find(R"("text":"Interstitial ad did close.")");
+    ASSERT_NE(closed, std::string::npos);
+    EXPECT_NE(trace.find(R"("event":"show","name":"PanelVictory")", closed), std::string::npos)
+        << "the panel after the close";
+}
+
 // A first start from nothing: the name panel takes a name, the profile is created with its
 // first-run values, and the play button opens level 1 (its tutorial holds the level there).
 TEST_F(Cli, FirstRunFromTheMenuCreatesTheProfileAndOpensLevelOne) {
