@@ -15,7 +15,10 @@ public:
     virtual void input(World& world) { (void)world; }
     // True while this system holds the game still (an ad on screen, the app in the background):
     // frames then only pass real time, run heldInput and render. Asked at the start of a frame.
-    virtual bool holdsFrames(const World& world) const { (void)world; return false; }
+    virtual bool holdsFrames(const World& world) const {
+        (void)world;
+        return false;
+    }
     // What still runs in a held frame, in place of the input step.
     virtual void heldInput(World& world) { (void)world; }
     // Within step 3, once per fixed step, after the behaviours' physics ticks.

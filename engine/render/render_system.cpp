@@ -68,8 +68,8 @@ void drawWorld(const World& world, Backend& backend, const View& view) {
         const float h = std::abs(s->size.y * scale.y) * view.pixelsPerUnit;
         // A negative x scale is how a template mirrors its art.
         const bool flip = s->flipX != (scale.x < 0);
-        backend.sprite(s->sprite, PixelRect{centre.x - w / 2, centre.y - h / 2, w, h}, o.rotation() + s->rotationOffset,
-                       s->tint, flip);
+        backend.sprite(s->sprite, PixelRect{centre.x - w / 2, centre.y - h / 2, w, h},
+                       o.rotation() + s->rotationOffset, s->tint, flip);
     }
 }
 

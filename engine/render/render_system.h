@@ -29,7 +29,9 @@ public:
     std::optional<Vec2> screenToWorld(World& world, Vec2 pixel) const;
 
     // Drawn over everything else, last in every frame (the ad view).
-    void setOverlay(std::function<void(World&, Backend&)> overlay) { overlay_ = std::move(overlay); }
+    void setOverlay(std::function<void(World&, Backend&)> overlay) {
+        overlay_ = std::move(overlay);
+    }
 
 private:
     Backend* backend_ = nullptr;

@@ -45,7 +45,8 @@ void MenuAdsBridge::initialiseNetworkB() {
     if (auto* network = world().service<engine::ads::NetworkB>()) network->initialise({});
 }
 
-// ---- Level rewarded ------------------------------------------------------------------------------
+// ---- Level rewarded
+// ------------------------------------------------------------------------------
 
 bool LevelRewardedAdsBridge::controllerPresent() const {
     return MissionAdsController::instance.get() != nullptr;
@@ -75,7 +76,8 @@ void LevelRewardedAdsBridge::showNetworkB(int itemId) {
     }
 }
 
-// ---- Level interstitials -------------------------------------------------------------------------
+// ---- Level interstitials
+// -------------------------------------------------------------------------
 
 bool LevelInterstitialsBridge::controllersPresent() const {
     return MissionAdsIntialController::instance.get() &&

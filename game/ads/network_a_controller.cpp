@@ -99,7 +99,7 @@ void NetworkAController::createAndLoad(const std::string& placementId) {
     release();
     std::unique_ptr<engine::ads::NetworkAAd>& ad = adObject();
     ad = format_ == engine::ads::AdFormat::Rewarded ? network->createRewarded(placementId)
-                                                      : network->createInterstitial(placementId);
+                                                    : network->createInterstitial(placementId);
     if (!ad) return;
     listener_ = std::make_unique<Listener>(*this);
     ad->registerWith(object().handle());

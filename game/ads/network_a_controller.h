@@ -52,7 +52,7 @@ protected:
     virtual void completed() {}
     // Before the closed event's own steps; for a rewarded ad not rewarded yet, left to the reward.
     virtual void closedFirst() {}
-    virtual void closedLast() {}   // after them, the ad already released
+    virtual void closedLast() {}  // after them, the ad already released
     virtual void destroyedWithoutClose() {}
     // The reward arrived after the close: the close's handling, left for it, runs now.
     virtual void closeAfterReward() {}

@@ -41,7 +41,8 @@ public:
     }
     void onEarnedReward(const engine::ads::NetworkBReward& reward) override {
         if (skip("earned reward")) return;
-        if (session.rewarded) return AdSession::ignore(world(), "earned reward", "already rewarded");
+        if (session.rewarded)
+            return AdSession::ignore(world(), "earned reward", "already rewarded");
         session.rewarded = true;
         owner_.earned(reward);
         if (session.closePending) {

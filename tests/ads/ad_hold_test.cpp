@@ -60,7 +60,8 @@ TEST_F(AdHold, TheGameStandsStillWhileTheAdIsOnScreen) {
     EXPECT_FALSE(h.world().held());
     EXPECT_FALSE(h.platform().soundsPaused());
     EXPECT_GT(t.ticks, ticks);
-    EXPECT_EQ(probe.take(), (Events{"impression", "completed", "validated", "closed", "destroyed"}));
+    EXPECT_EQ(probe.take(),
+              (Events{"impression", "completed", "validated", "closed", "destroyed"}));
 }
 
 TEST_F(AdHold, TapsGoToTheViewNotTheGame) {
@@ -124,12 +125,13 @@ TEST_F(AdHold, ScriptEntriesForTheAdRunWhileTheOthersWait) {
     EXPECT_TRUE(ads.viewer.viewing());
     EXPECT_FALSE(script.failed());
     h.stepSeconds(0.2);
-    EXPECT_TRUE(ads.viewer.viewing()) << "the key waits for the ad to close; the close waits for it";
+    EXPECT_TRUE(ads.viewer.viewing())
+        << "the key waits for the ad to close; the close waits for it";
     EXPECT_FALSE(script.finished());
 
     EXPECT_FALSE(engine::tools::parseScript(R"([{"t":0,"ad":"skip"}])").error.empty());
-    engine::tools::ScriptRunner lone({engine::tools::ScriptEntry{
-        0.0, engine::tools::ScriptEntry::Action::Ad, {}, "close", {}}});
+    engine::tools::ScriptRunner lone(
+        {engine::tools::ScriptEntry{0.0, engine::tools::ScriptEntry::Action::Ad, {}, "close", {}}});
     ads.viewer.tapClose();
     lone.input(h.world());
     EXPECT_NE(lone.error().find("no ad is on screen"), std::string::npos);

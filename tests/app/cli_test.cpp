@@ -189,9 +189,9 @@ TEST_F(Cli, AWinOnLevelThreeShowsTheInterstitialThenTheVictoryPanel) {
     { std::ofstream(dir / "s.json") << R"({"networkA":{"fill":1,"viewLength":5}})"; }
     { std::ofstream(dir / "a.json") << R"([{"t":10.2,"aim":[1,0]}])"; }
     std::string map = (std::filesystem::path(DUSTFRONT_TEST_MAPS) / "duel.json").string();
-    std::string common = profile() + "--headless --seed 3 --scene 3 --map " + map +
-                         " --settings " + in("s.json") + " --script " + in("a.json") +
-                         " --dump-state " + in("d.json") + " ";
+    std::string common = profile() + "--headless --seed 3 --scene 3 --map " + map + " --settings " +
+                         in("s.json") + " --script " + in("a.json") + " --dump-state " +
+                         in("d.json") + " ";
 
     Result during = run(common + "--seconds 26");
     ASSERT_EQ(during.code, 0) << during.output;

@@ -429,8 +429,7 @@ struct FallbackCase {
     enum { GoneBeforeShow, DestroyedWithoutClose, NoCloseIn60s } how;
 };
 
-class InterstitialFallback : public LevelAds,
-                             public ::testing::WithParamInterface<FallbackCase> {};
+class InterstitialFallback : public LevelAds, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(InterstitialFallback, TheVictoryPanelComesOnceAndALateCloseShowsNothingMore) {
     const FallbackCase& c = GetParam();

@@ -189,7 +189,9 @@ private:
 // Both scripted networks and the queue, as a world's services.
 struct ScriptedNetworks {
     explicit ScriptedNetworks(engine::World& world)
-        : queue(world.addSystem(std::make_unique<engine::ads::AdEventQueue>())), a(queue), b(queue) {
+        : queue(world.addSystem(std::make_unique<engine::ads::AdEventQueue>())),
+          a(queue),
+          b(queue) {
         world.setService<engine::ads::NetworkA>(&a);
         world.setService<engine::ads::NetworkB>(&b);
     }

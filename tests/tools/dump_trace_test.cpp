@@ -47,9 +47,10 @@ TEST(StateDump, HasTheAgreedShape) {
     Json d = engine::tools::stateDump(h.world());
 
     std::vector<std::string> keys;
-    for (auto it = d.begin(); it != d.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frame", "realTime", "gameTime", "timeScale", "seed", "objects",
-                                              "ui", "profile", "ad", "hash"}));
+    for (auto it = d.begin(); it != d.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frame", "realTime", "gameTime", "timeScale",
+                                              "seed", "objects", "ui", "profile", "ad", "hash"}));
     EXPECT_TRUE(d["ad"].is_null()) << "no ad on screen";
     EXPECT_EQ(d["scene"], 3);
     EXPECT_EQ(d["frame"], 3);
@@ -58,8 +59,10 @@ TEST(StateDump, HasTheAgreedShape) {
 
     ASSERT_EQ(d["objects"].size(), 1u) << "widgets are listed under ui, not objects";
     const Json& p = d["objects"][0];
-    EXPECT_EQ(p.dump(), R"({"name":"Player","tag":"PlayerTag","active":true,"x":1.5,"y":-2.25,"rotation":270,)"
-                        R"("scaleX":0.1,"scaleY":1,"anim":"PlayerAnimation"})");
+    EXPECT_EQ(
+        p.dump(),
+        R"({"name":"Player","tag":"PlayerTag","active":true,"x":1.5,"y":-2.25,"rotation":270,)"
+        R"("scaleX":0.1,"scaleY":1,"anim":"PlayerAnimation"})");
 
     EXPECT_EQ(d["ui"]["PanelDefeat"].dump(), R"({"shown":false,"visible":false})");
     EXPECT_EQ(d["ui"]["txtGem"].dump(), R"({"shown":true,"visible":false,"text":"120"})");
@@ -104,18 +107,21 @@ TEST(Trace, RecordsTheRunsEventsInOrder) {
     }
     std::vector<std::string> lines;
     std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         R"({"t":0,"frame":0,"event":"scene","scene":2})",
-                         R"({"t":0.03333333333333333,"frame":2,"event":"create","name":"Gold"})",
-                         R"({"t":0.03333333333333333,"frame":2,"event":"show","name":"PanelDefeat"})",
-                         R"({"t":0.03333333333333333,"frame":2,"event":"write","key":"Mang","value":4})",
-                         R"({"t":0.03333333333333333,"frame":2,"event":"write","key":"tutorial","value":"a"})",
-                         R"({"t":0.03333333333333333,"frame":2,"event":"log","text":"click"})",
-                         R"({"t":0.03333333333333333,"frame":2,"event":"sound","name":"Player","index":1})",
-                         R"({"t":0.05,"frame":3,"event":"remove","name":"Gold"})",
-                         R"({"t":0.05,"frame":3,"event":"erase"})",
-                     }));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            R"({"t":0,"frame":0,"event":"scene","scene":2})",
+            R"({"t":0.03333333333333333,"frame":2,"event":"create","name":"Gold"})",
+            R"({"t":0.03333333333333333,"frame":2,"event":"show","name":"PanelDefeat"})",
+            R"({"t":0.03333333333333333,"frame":2,"event":"write","key":"Mang","value":4})",
+            R"({"t":0.03333333333333333,"frame":2,"event":"write","key":"tutorial","value":"a"})",
+            R"({"t":0.03333333333333333,"frame":2,"event":"log","text":"click"})",
+            R"({"t":0.03333333333333333,"frame":2,"event":"sound","name":"Player","index":1})",
+            R"({"t":0.05,"frame":3,"event":"remove","name":"Gold"})",
+            R"({"t":0.05,"frame":3,"event":"erase"})",
+        }));
 }
 
 }  // namespace
