@@ -39,7 +39,11 @@ const char* usageText() {
            "  --trace PATH       write events as JSON lines\n"
            "  --screenshot PATH  write the last frame as PNG (works headless)\n"
            "  --size WxH         window or screenshot size (default 1280x720)\n"
-           "  --map FILE         play a level from this Tiled map instead of the level's own\n";
+           "  --map FILE         play a level from this Tiled map instead of the level's own\n"
+           "  --autoplay         the built-in player plays (through the sticks and buttons)\n"
+           "  --campaign         with --autoplay: from the menu through every level, a line each\n"
+           "  --record FILE      record the run (inputs, times, ads, network) to FILE\n"
+           "  --replay FILE      play a recorded run back on a scratch copy of its profile\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -98,6 +102,14 @@ Options parseOptions(int argc, char** argv) {
             o.sceneGiven = true;
         } else if (arg == "--map") {
             o.map = std::string(value());
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--campaign") {
+            o.campaign = true;
+        } else if (arg == "--record") {
+            o.record = std::string(value());
+        } else if (arg == "--replay") {
+            o.replay = std::string(value());
         } else if (arg == "profile") {
             std::vector<std::string> rest;
             for (++i; i < argc; ++i) {
@@ -115,6 +127,8 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot both be given"};
+    if (o.campaign && !o.autoplay) throw UsageError{"--campaign needs --autoplay"};
+    if (o.record && o.replay) throw UsageError{"--record and --replay cannot both be given"};
     // A designer's map plays as level 1 unless a level is named.
     if (o.map && !o.sceneGiven) o.scene = 1;
     return o;

@@ -29,6 +29,12 @@ struct Options {
     std::optional<std::pair<int, int>> size;
     int scene = 0;
     bool sceneGiven = false;
+    // The built-in player plays the level (--autoplay), or the whole campaign from the menu.
+    bool autoplay = false;
+    bool campaign = false;
+    // Record the run to a file, or play one back on a scratch copy of its profile.
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
     // Set when the first non-option word is "profile": the words after it.
     std::optional<std::vector<std::string>> profileCommand;
 };
