@@ -1,5 +1,7 @@
 #include "game/scenes/level_banners.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/ui/ui_system.h"
@@ -23,12 +25,35 @@ constexpr const char* kPauseButton = "PauseEvent";
 constexpr int kTutorialLevel = 1;
 const Vec2 kMissionTextStart{0.0f, -220.0f};
 
-const char* const kTutorialLines[] = {
-    "Left stick: move your soldier.",
-    "Right stick: aim, and hold it out to fire.",
-    "Pistol: unlimited bullets.",
-    "Rifle: fast fire while its ammunition lasts.",
-    "Bomb: thrown where you aim; it blasts everything near.",
+// The first level's tutorial, a page at a time: a title, the pictures of what it is about and
+// a few lines. The first three pages are the controls, the last one how a level is won.
+struct TutorialPage {
+    static constexpr std::size_t kLines = 3;
+    const char* title;
+    std::array<const char*, kLines> pictures;  // one, or one a line; unused ones are null
+    std::array<const char*, kLines> lines;
+};
+
+constexpr TutorialPage kTutorialPages[] = {
+    {"Move",
+     {"ui/stick-base", nullptr, nullptr},
+     {"Left stick: move your soldier.", "On a keyboard: W A S D; a gamepad's left stick.",
+      "Walls, crates and buildings stop you, and the bots."}},
+    {"Aim and fire",
+     {"ui/handle-pistol", nullptr, nullptr},
+     {"Right stick: aim; hold it out to fire.",
+      "With a mouse: hold the button, aim with the pointer.",
+      "Shots stop at walls: duck behind a crate."}},
+    {"Switch weapons",
+     {"ui/btn-pistol", "ui/btn-rifle", "ui/btn-bomb"},
+     {"Pistol (1): it never runs out, and hits twice as hard.",
+      "Rifle (2): fast fire while its ammunition lasts.",
+      "Bomb (3): thrown where you aim; only a blast stops a shield bot."}},
+    {"Win the level",
+     {"ui/spawn-point", "objective/bomb-king", "loot/gem"},
+     {"Bots come from three spawn points, one every 10 seconds.",
+      "Clear every wave; keep the guarded device from harm.",
+      "What bots drop flies to you: gems, ammunition, health."}},
 };
 
 GameObject& buildPauseButton(World& w, GameObject& canvas, PauseButtonController*& controller) {
@@ -48,8 +73,8 @@ void buildChapterBanner(World& w, GameObject& canvas) {
     ui::place(banner, {0.5f, 1}, {0, -90}, {560, 150});
     banner.add<widgets::Image>();
     auto& chapter = banner.add<ProcessDisplayChapter>();
-    chapter.chapter1 = "ground/desert";
-    chapter.chapter2 = "ground/city";
+    chapter.chapter1 = "ui/chapter-desert";
+    chapter.chapter2 = "ui/chapter-city";
     chapter.chapterObj = &banner;
     chapter.txtChapter =
         &ui::label(w, "txtChapter", banner, {0.5f, 0.5f}, {0, 30}, {540, 60}, "", 42);
@@ -67,20 +92,56 @@ void buildMissionText(World& w, GameObject& canvas, const std::string& mission) 
     text.object().add<PositionToUiRect>();
 }
 
+GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& page, int number) {
+    GameObject& o = w.create("TutorialPage" + std::to_string(number), &panel);
+    ui::fill(o);
+    const Vec2 c{0.5f, 0.5f};
+    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 220}, {1200, 90},
+              page.title, 64);
+    // Lines on the right; on the left one large picture, or a small one beside each line.
+    constexpr float kFirstLine = 90, kLineStep = 100;
+    const bool besideLines = page.pictures.back() != nullptr;
+    const float middle = kFirstLine - kLineStep * static_cast<float>(TutorialPage::kLines - 1) / 2;
+    for (std::size_t i = 0; i < TutorialPage::kLines; ++i) {
+        const float y = kFirstLine - kLineStep * static_cast<float>(i);
+        const std::string suffix = std::to_string(number) + "_" + std::to_string(i + 1);
+        if (page.pictures[i]) {
+            GameObject& image = w.create("imgTutorial" + suffix, &o);
+            const float side = besideLines ? 90.0f : 280.0f;
+            ui::place(image, c, {-560, besideLines ? y : middle}, {side, side});
+            image.add<widgets::Image>().sprite = page.pictures[i];
+        }
+        widgets::Label& l =
+            ui::label(w, "txtTutorial" + suffix, o, c, {150, y}, {1100, 70}, page.lines[i], 40);
+        l.align = engine::render::TextAlign::Left;
+    }
+    return o;
+}
+
 GameObject& buildTutorial(World& w, GameObject& canvas) {
     GameObject& panel = ui::modalPanel(w, "pannelTutorial", canvas);
-    ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 330}, {1200, 110}, "How to play", 80);
-    float y = 200;
-    int line = 1;
-    for (const char* text : kTutorialLines) {
-        ui::label(w, "txtTutorial" + std::to_string(line++), panel, {0.5f, 0.5f}, {0, y},
-                  {1500, 70}, text, 44);
-        y -= 80;
-    }
+    ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 350}, {1200, 100}, "How to play", 76);
+    auto& pages = panel.add<TutorialPages>();
+    int number = 1;
+    for (const TutorialPage& page : kTutorialPages)
+        pages.pages.push_back(&buildTutorialPage(w, panel, page, number++));
+    pages.pageNumber =
+        &ui::label(w, "txtTutorialPage", panel, {0.5f, 0.5f}, {0, -230}, {300, 50}, "", 34);
+    pages.back =
+        &ui::button(w, "btTutorialBack", panel, {0.5f, 0.5f}, {-480, -340}, "Back", [&pages] {
+             pages.turn(-1);
+         }).object();
+    pages.next =
+        &ui::button(w, "btTutorialNext", panel, {0.5f, 0.5f}, {480, -340}, "Next", [&pages] {
+             pages.turn(+1);
+         }).object();
+    pages.turn(0);
+
     GameObject& holder = w.create("Tutorial");
     auto& tutorial = holder.add<TutorialController>();
     tutorial.pannelTutorial = &panel;
-    ui::button(w, "btClickOKtutorial", panel, {0.5f, 0.5f}, {0, -330}, "OK",
+    // OK on every page: a player who knows the game need not page through it.
+    ui::button(w, "btClickOKtutorial", panel, {0.5f, 0.5f}, {0, -340}, "OK",
                [&tutorial] { tutorial.btClickOKtutorial(); });
     return panel;
 }
@@ -113,6 +174,22 @@ bool panelUp(const PauseButtonController& pause, const GameObject* tutorialPanel
 }
 
 }  // namespace
+
+void TutorialPages::turn(int by) {
+    if (pages.empty()) return;
+    const int last = static_cast<int>(pages.size()) - 1;
+    current_ = std::clamp(current_ + by, 0, last);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (static_cast<int>(i) == current_)
+            pages[i]->show();
+        else
+            pages[i]->hide();
+    }
+    if (back) back->setActive(current_ > 0);
+    if (next) next->setActive(current_ < last);
+    if (pageNumber)
+        pageNumber->setText(std::to_string(current_ + 1) + "/" + std::to_string(last + 1));
+}
 
 void PositionToUiRect::lateTick() {
     if (auto* r = object().get<widgets::UiRect>()) r->position = object().localPosition();

@@ -2,7 +2,10 @@
 // chapter banner: built under the level's canvas by the level scene.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/world.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -13,6 +16,23 @@ struct LevelMap;
 class PositionToUiRect : public engine::Behaviour {
 public:
     void lateTick() override;
+};
+
+// The tutorial panel's pages: one shown at a time, Back and Next to turn them (each hidden at its
+// end), and "n/N" to say where the reader is.
+class TutorialPages : public engine::Behaviour {
+public:
+    std::vector<engine::GameObject*> pages;
+    engine::GameObject* back = nullptr;
+    engine::GameObject* next = nullptr;
+    engine::ui::Label* pageNumber = nullptr;
+
+    // Turns `by` pages (0 shows the current one), stopping at the first and the last.
+    void turn(int by);
+    int current() const { return current_; }
+
+private:
+    int current_ = 0;
 };
 
 // Also binds Escape (and the pad's start) to the pause button, and makes coming back from the

@@ -8,6 +8,7 @@
 
 #include "game/scenes/level_map.h"
 #include "harness.h"
+#include "map_geometry.h"
 
 namespace {
 
@@ -88,22 +89,8 @@ void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
     EXPECT_NEAR(actual.y, expected.y, 1e-4) << what;
 }
 
-// A point in an obstacle's own frame, where the obstacle is an axis-aligned box at the origin.
-Vec2 local(const Obstacle& o, Vec2 p) {
-    return engine::rotated(p - o.center, -o.rotation);
-}
-
-bool inside(const Obstacle& o, Vec2 p) {
-    const Vec2 l = local(o, p);
-    return std::abs(l.x) <= o.size.x / 2 && std::abs(l.y) <= o.size.y / 2;
-}
-
-double gap(const Obstacle& o, Vec2 p) {
-    const Vec2 l = local(o, p);
-    const double dx = std::max(0.0, double(std::abs(l.x)) - o.size.x / 2);
-    const double dy = std::max(0.0, double(std::abs(l.y)) - o.size.y / 2);
-    return std::hypot(dx, dy);
-}
+using dftest::gap;
+using dftest::inside;
 
 // ---- the first level as shipped
 
@@ -145,18 +132,8 @@ TEST_F(Level01Map, IsADesertArenaWithThreeSpawnersAndACollectPoint) {
 
 TEST_F(Level01Map, OuterWallsCloseTheArena) {
     // Every step along a ring half a unit inside the map's edge must be inside some wall.
-    const float w = float(map.width), h = float(map.height);
-    std::vector<Vec2> ring;
-    for (float t = 0.5f; t <= w - 0.5f; t += 0.25f) {
-        ring.push_back({t, -0.5f});
-        ring.push_back({t, -(h - 0.5f)});
-    }
-    for (float t = 0.5f; t <= h - 0.5f; t += 0.25f) {
-        ring.push_back({0.5f, -t});
-        ring.push_back({w - 0.5f, -t});
-    }
     const auto ws = walls();
-    for (Vec2 p : ring)
+    for (Vec2 p : dftest::outerRing(map))
         EXPECT_TRUE(
             std::any_of(ws.begin(), ws.end(), [&](const Obstacle* o) { return inside(*o, p); }))
             << "gap in the outer wall at (" << p.x << ", " << p.y << ")";

@@ -271,6 +271,47 @@ TEST_F(BannerTest, TutorialOkUnfreezesAndLeavingWithoutOkStillCounts) {
     EXPECT_EQ(scale(), 1.0);
 }
 
+TEST_F(BannerTest, TutorialPagesTurnOneAtATimeAndOkClosesFromAnyPage) {
+    begin(1);
+    ASSERT_TRUE(shown("pannelTutorial"));
+    auto pageShown = [&]() -> int {
+        int showing = 0, which = 0;
+        for (int n = 1; n <= 4; ++n)
+            if (shown(("TutorialPage" + std::to_string(n)).c_str())) {
+                ++showing;
+                which = n;
+            }
+        return showing == 1 ? which : -showing;
+    };
+    struct Step {
+        const char* press;  // nothing: the page as the panel opens
+        int page;
+        bool back, next;
+    };
+    const Step steps[] = {
+        {nullptr, 1, false, true},          {"btTutorialNext", 2, true, true},
+        {"btTutorialNext", 3, true, true},  {"btTutorialNext", 4, true, false},
+        {"btTutorialBack", 3, true, true},  {"btTutorialBack", 2, true, true},
+        {"btTutorialBack", 1, false, true},
+    };
+    for (const Step& st : steps) {
+        const std::string what = st.press ? st.press : "opened";
+        if (st.press) {
+            ASSERT_TRUE(click(st.press)) << what;
+        }
+        EXPECT_EQ(pageShown(), st.page) << what;
+        EXPECT_EQ(text("txtTutorialPage"), std::to_string(st.page) + "/4") << what;
+        EXPECT_EQ(shown("btTutorialBack"), st.back) << what;
+        EXPECT_EQ(shown("btTutorialNext"), st.next) << what;
+        EXPECT_TRUE(shown("btClickOKtutorial")) << what;
+        EXPECT_EQ(scale(), 0.0) << what << ": turning pages keeps the level frozen";
+    }
+    ASSERT_TRUE(click("btTutorialNext"));
+    ASSERT_TRUE(click("btClickOKtutorial"));
+    EXPECT_FALSE(shown("pannelTutorial"));
+    EXPECT_EQ(scale(), 1.0);
+}
+
 // ---- The mission text
 // ------------------------------------------------------------------------------
 
@@ -334,13 +375,13 @@ TEST_F(BannerTest, ChapterBannerNamesTheChapterOfTheReachedLevel) {
         const char* picture;
     };
     const Case cases[] = {
-        {1, "Chapter 1: Desert", "Top Stage: 1/10", "ground/desert"},
-        {7, "Chapter 1: Desert", "Top Stage: 7/10", "ground/desert"},
-        {10, "Chapter 1: Desert", "Top Stage: 10/10", "ground/desert"},
-        {11, "Chapter 2: City", "Top Stage: 11/25", "ground/city"},
-        {12, "Chapter 2: City", "Top Stage: 12/25", "ground/city"},
-        {25, "Chapter 2: City", "Top Stage: 25/25", "ground/city"},
-        {26, "Chapter 2: City", "Top Stage: 26/25", "ground/city"},
+        {1, "Chapter 1: Desert", "Top Stage: 1/10", "ui/chapter-desert"},
+        {7, "Chapter 1: Desert", "Top Stage: 7/10", "ui/chapter-desert"},
+        {10, "Chapter 1: Desert", "Top Stage: 10/10", "ui/chapter-desert"},
+        {11, "Chapter 2: City", "Top Stage: 11/25", "ui/chapter-city"},
+        {12, "Chapter 2: City", "Top Stage: 12/25", "ui/chapter-city"},
+        {25, "Chapter 2: City", "Top Stage: 25/25", "ui/chapter-city"},
+        {26, "Chapter 2: City", "Top Stage: 26/25", "ui/chapter-city"},
     };
     for (const Case& c : cases) {
         freshProfile();
