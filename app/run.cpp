@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include "app/autoplay_run.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -144,6 +146,7 @@ int runGame(const Options& o) {
         script = &world.addSystem(
             std::make_unique<engine::tools::ScriptRunner>(std::move(parsed.entries)));
     }
+    AutoplayRun autoplay(world, o);
     engine::render::RenderSystem& render = engine::render::RenderSystem::of(world);
     if (window) render.setBackend(&window->backend());
 
@@ -190,6 +193,10 @@ int runGame(const Options& o) {
         // The on-screen keyboard (or desktop text input) follows the focused field.
         if (window) window->setTextInput(ui.focusedField() != nullptr);
         if (levelFailed()) code = 1;
+        if (autoplay.finished()) {
+            if (code == 0) code = autoplay.code();
+            if (!window) break;
+        }
         if (code == 0 && script && script->failed()) {
             std::fprintf(stderr, "dustfront: %s\n", script->error().c_str());
             code = 1;

@@ -1,0 +1,159 @@
+#include "game/autoplay/nav_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "engine/physics/body.h"
+#include "engine/physics/physics_world.h"
+
+namespace game::autoplay {
+
+namespace {
+
+using engine::Vec2;
+using engine::physics::Body;
+using engine::physics::BodyType;
+
+bool staticSolid(const engine::physics::CastHit& hit) {
+    return hit.collider && !hit.collider->isTrigger() &&
+           hit.collider->body().type() == BodyType::Static;
+}
+
+}  // namespace
+
+void NavGrid::build(engine::World& world, float clearance) {
+    // The map's extent: every static solid body, with a margin.
+    bool any = false;
+    Vec2 lo{0, 0}, hi{0, 0};
+    for (engine::GameObject* o : world.objects()) {
+        const Body* body = o->get<Body>();
+        if (!body || body->type() != BodyType::Static || !o->activeInHierarchy()) continue;
+        for (const auto& c : body->colliders()) {
+            if (c->isTrigger()) continue;
+            const Vec2 p = o->position();
+            const float r = std::max(c->size().x, c->size().y);
+            if (!any) {
+                lo = hi = p;
+                any = true;
+            }
+            lo = {std::min(lo.x, p.x - r), std::min(lo.y, p.y - r)};
+            hi = {std::max(hi.x, p.x + r), std::max(hi.y, p.y + r)};
+        }
+    }
+    if (!any) {
+        width_ = height_ = 0;
+        return;
+    }
+    min_ = lo;
+    width_ = static_cast<int>(std::ceil((hi.x - lo.x) / kCell)) + 1;
+    height_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell)) + 1;
+    blocked_.assign(static_cast<std::size_t>(width_ * height_), 0);
+    auto& physics = engine::physics::PhysicsWorld::of(world);
+    std::vector<engine::physics::CastHit> hits;
+    const Vec2 box{2 * clearance, 2 * clearance};
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            hits.clear();
+            physics.boxCast(centre(x, y), box, 0.0f, {1, 0}, 0.0f, hits);
+            blocked_[static_cast<std::size_t>(index(x, y))] =
+                std::any_of(hits.begin(), hits.end(), staticSolid) ? 1 : 0;
+        }
+}
+
+void NavGrid::cellOf(Vec2 p, int& x, int& y) const {
+    x = static_cast<int>(std::floor((p.x - min_.x) / kCell));
+    y = static_cast<int>(std::floor((p.y - min_.y) / kCell));
+}
+
+Vec2 NavGrid::centre(int x, int y) const {
+    return {min_.x + (static_cast<float>(x) + 0.5f) * kCell,
+            min_.y + (static_cast<float>(y) + 0.5f) * kCell};
+}
+
+bool NavGrid::walkable(Vec2 p) const {
+    int x = 0, y = 0;
+    cellOf(p, x, y);
+    return free(x, y);
+}
+
+Vec2 NavGrid::nearestWalkable(Vec2 p) const {
+    int cx = 0, cy = 0;
+    cellOf(p, cx, cy);
+    for (int r = 0; r < std::max(width_, height_); ++r)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+                if (free(cx + dx, cy + dy)) return centre(cx + dx, cy + dy);
+            }
+    return p;
+}
+
+std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
+    if (!built()) return {};
+    if (!walkable(from)) from = nearestWalkable(from);
+    if (!walkable(to)) to = nearestWalkable(to);
+    int sx = 0, sy = 0, gx = 0, gy = 0;
+    cellOf(from, sx, sy);
+    cellOf(to, gx, gy);
+    if (!free(sx, sy) || !free(gx, gy)) return {};
+    const std::size_t n = static_cast<std::size_t>(width_ * height_);
+    std::vector<float> cost(n, std::numeric_limits<float>::infinity());
+    std::vector<int> came(n, -1);
+    using Item = std::pair<float, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    auto h = [&](int x, int y) {
+        const float dx = static_cast<float>(std::abs(x - gx)), dy = static_cast<float>(std::abs(y - gy));
+        return (dx + dy) + (1.41421356f - 2.0f) * std::min(dx, dy);
+    };
+    const int start = index(sx, sy), goal = index(gx, gy);
+    cost[static_cast<std::size_t>(start)] = 0;
+    open.push({h(sx, sy), start});
+    while (!open.empty()) {
+        auto [f, at] = open.top();
+        open.pop();
+        if (at == goal) break;
+        const int x = at % width_, y = at / width_;
+        const float here = cost[static_cast<std::size_t>(at)];
+        if (f - h(x, y) > here + 1e-4f) continue;  // a stale entry
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || !free(x + dx, y + dy)) continue;
+                // No cutting a corner between two blocked cells.
+                if (dx != 0 && dy != 0 && (!free(x + dx, y) || !free(x, y + dy))) continue;
+                const int next = index(x + dx, y + dy);
+                const float step = (dx != 0 && dy != 0) ? 1.41421356f : 1.0f;
+                if (here + step < cost[static_cast<std::size_t>(next)]) {
+                    cost[static_cast<std::size_t>(next)] = here + step;
+                    came[static_cast<std::size_t>(next)] = at;
+                    open.push({here + step + h(x + dx, y + dy), next});
+                }
+            }
+    }
+    if (came[static_cast<std::size_t>(goal)] < 0 && goal != start) return {};
+    std::vector<Vec2> out;
+    for (int at = goal; at >= 0; at = came[static_cast<std::size_t>(at)]) {
+        out.push_back(centre(at % width_, at / width_));
+        if (at == start) break;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+bool NavGrid::clearShot(engine::World& world, Vec2 from, Vec2 to, float width,
+                        const engine::GameObject* target) {
+    const Vec2 d = to - from;
+    const float length = static_cast<float>(d.length());
+    if (length < 1e-4f) return true;
+    std::vector<engine::physics::CastHit> hits;
+    engine::physics::PhysicsWorld::of(world).boxCast(from, {width, width}, 0.0f, d / length,
+                                                     length, hits);
+    for (const auto& hit : hits) {
+        if (hit.object == target) return true;
+        if (staticSolid(hit)) return false;
+    }
+    return true;
+}
+
+}  // namespace game::autoplay
