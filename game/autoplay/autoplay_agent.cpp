@@ -36,6 +36,8 @@ constexpr float kGunNear = 4.5f;
 constexpr float kBombReach = 4.0f;
 constexpr float kBombNear = 2.0f;
 constexpr float kShotWidth = 0.2f;
+constexpr std::int32_t kHealthPrice = 1500;
+constexpr std::int32_t kRiflePrice = 2000;
 
 float length(Vec2 v) {
     return static_cast<float>(v.length());
@@ -126,6 +128,10 @@ void AutoplayAgent::panels(engine::World& world) {
         } else if (visible(world, "popupDefeat")) {
             world.log("autoplay: no lives left; the campaign stops");
             gaveUp_ = finished_ = true;
+        } else if (wantsUpgrades(world, 0.0f)) {
+            shop(world);
+        } else if (visible(world, "PanelUpgrade")) {
+            click(world, "PanelUpgrade/btClose");
         } else {
             click(world, "BtPlay");
         }
@@ -141,7 +147,10 @@ void AutoplayAgent::panels(engine::World& world) {
     if (visible(world, "PannelCollecGem")) {
         click(world, "btGetGem");
     } else if (visible(world, "PanelVictory")) {
-        click(world, "PanelVictory/BtNext");
+        // Home banks the gold as Next does, and the menu's upgrades come first.
+        auto* me = PlayerMainController::instance.get();
+        const bool upgrade = wantsUpgrades(world, me ? me->goldCollect : 0.0f);
+        click(world, upgrade ? "PanelVictory/BtHome" : "PanelVictory/BtNext");
     } else if (visible(world, "PanelDefeat2")) {
         // Out of lives: a rewarded ad buys one; without an ad there is no way on.
         if (!click(world, "PanelDefeat2/btAds") || visible(world, "ErrorDefeat2Msg")) {
@@ -156,6 +165,26 @@ void AutoplayAgent::panels(engine::World& world) {
         } else {
             click(world, "PanelDefeat/BtRestart");
         }
+    }
+}
+
+bool AutoplayAgent::wantsUpgrades(engine::World& world, float goldToBank) const {
+    if (!options_.campaign) return false;
+    const double gems = world.store().readInt(keys::Gem) + static_cast<double>(goldToBank);
+    return gems >= kHealthPrice;
+}
+
+void AutoplayAgent::shop(engine::World& world) {
+    if (!visible(world, "PanelUpgrade")) {
+        click(world, "btUpgradePanel");
+        return;
+    }
+    const std::int32_t gems = world.store().readInt(keys::Gem);
+    // Two steps of health for each of rifle damage.
+    if (healthBought_ < 2 * (rifleBought_ + 1) || gems < kRiflePrice) {
+        if (click(world, "PanelUpgrade/btUpgradeMau")) ++healthBought_;
+    } else if (click(world, "PanelUpgrade/btUpgradeAka")) {
+        ++rifleBought_;
     }
 }
 

@@ -76,6 +76,11 @@ private:
 
     Options options_;
     Run run_;
+    // Between levels of a campaign, gems go on upgrades in the menu, full health first.
+    bool wantsUpgrades(engine::World& world, float goldToBank) const;
+    void shop(engine::World& world);
+    int healthBought_ = 0;
+    int rifleBought_ = 0;
     double nextPanelAt_ = 0.0;
     // A new scene is left to start and settle before any button is pressed.
     engine::ObjectHandle sceneMark_;

@@ -404,15 +404,19 @@ TEST_P(Interstitials, AfterTheWinNetworkAFirstThenBElseThePlainEnding) {
     EXPECT_TRUE(victory().PanelVictory->activeSelf());
     EXPECT_EQ(victory().txtGem->text, "42");
     EXPECT_EQ(h.world().timeScale(), 0.0);
-    if (shows == "A") EXPECT_TRUE(logged(h, "Interstitial ad did close."));
-    if (shows == "B") EXPECT_TRUE(logged(h, "HandleAdClosed event received"));
+    if (shows == "A") {
+        EXPECT_TRUE(logged(h, "Interstitial ad did close."));
+    }
+    if (shows == "B") {
+        EXPECT_TRUE(logged(h, "HandleAdClosed event received"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Choice, Interstitials,
                          ::testing::Values(VictoryCase{"both", true, true, "A"},
                                            VictoryCase{"onlyB", false, true, "B"},
                                            VictoryCase{"neither", false, false, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LevelAds, WinningAnEvenLevelShowsNoInterstitial) {
     start(4);
@@ -490,6 +494,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FallbackCase{"ADestroyed", true, FallbackCase::DestroyedWithoutClose},
                       FallbackCase{"ANoClose", true, FallbackCase::NoCloseIn60s},
                       FallbackCase{"BNoClose", false, FallbackCase::NoCloseIn60s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
