@@ -27,7 +27,7 @@ AutoplayRun::~AutoplayRun() {
     for (const auto& r : agent_->results())
         won += r.won;
     std::printf("campaign %s: %d levels won, %d tries, %.0f s played in %.1f s (%.0fx real time)\n",
-                agent_->gaveUp() ? "stopped" : "done", won,
+                agent_->gaveUp() ? "stopped" : agent_->finished() ? "done" : "cut short", won,
                 static_cast<int>(agent_->results().size()), played, wall,
                 wall > 0 ? played / wall : 0.0);
 }

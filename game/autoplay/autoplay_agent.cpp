@@ -207,8 +207,37 @@ void AutoplayAgent::report(engine::World& world, bool won) {
 
 void AutoplayAgent::setMove(engine::World& world, Vec2 direction) {
     (void)world;
-    if (auto* me = PlayerMainController::instance.get(); me && me->joystickRun)
-        me->joystickRun->setAxes(direction);
+    auto* me = PlayerMainController::instance.get();
+    if (!me || !me->joystickRun) return;
+    if (dodge_.squaredLength() > 1e-6) {
+        const Vec2 mixed = direction + dodge_ * 2.0f;
+        const float n = length(mixed);
+        const Vec2 at = me->object().position();
+        if (n > 1e-3f && run_.grid.walkable(at + mixed / n * 0.6f)) direction = mixed / n;
+    }
+    me->joystickRun->setAxes(direction);
+}
+
+Vec2 AutoplayAgent::dodge(engine::World& world, Vec2 at) const {
+    Vec2 away;
+    for (std::string_view tag : {tags::BotBullet, tags::Rocket})
+        for (GameObject* shot : world.findAllWithTag(tag)) {
+            const auto* body = shot->get<engine::physics::Body>();
+            if (!body) continue;
+            const Vec2 v = body->velocity();
+            const double speed2 = v.squaredLength();
+            if (speed2 < 0.01) continue;
+            const Vec2 rel = at - shot->position();
+            const float t = static_cast<float>(engine::dot(rel, v) / speed2);
+            if (t < 0.0f || t > 1.5f) continue;
+            const Vec2 miss = at - (shot->position() + v * t);
+            const float m = length(miss);
+            if (m > 1.0f) continue;
+            // Sideways off the shot's line, harder the sooner it arrives.
+            Vec2 side = m > 1e-3f ? miss / m : engine::rotated(v / static_cast<float>(std::sqrt(speed2)), 90.0);
+            away += side * (1.6f - t);
+        }
+    return away;
 }
 
 void AutoplayAgent::setAim(engine::World& world, std::optional<Vec2> target) {
@@ -295,6 +324,7 @@ void AutoplayAgent::fight(engine::World& world) {
     if (run_.reported || world.timeScale() == 0.0) return;
 
     const Vec2 me2 = soldier.position();
+    dodge_ = dodge(world, me2);
     GameObject* guard = world.find("BombKing");
     if (guard && !guard->activeInHierarchy()) guard = nullptr;
     GameObject* vehicle = world.find("XeCar");
@@ -338,7 +368,7 @@ void AutoplayAgent::fight(engine::World& world) {
                                                      : JoyBtSungLucController::kWeapon);
         // Wait where the next bots will come from: by the objective, or near an open spawner.
         if (guard) {
-            steer(world, me2, guard->position(), 3.0f);
+            steer(world, me2, guard->position(), 4.5f);
             return;
         }
         std::optional<Vec2> spawn;
@@ -396,12 +426,13 @@ void AutoplayAgent::fight(engine::World& world) {
     }
     // In the band: step sideways to spoil the bots' aim, turning back at walls.
     if (now >= run_.strafeSwitchAt) {
-        run_.strafeSwitchAt = now + 1.2;
+        // Turns at uneven moments, so the bots cannot learn the rhythm.
+        run_.strafeSwitchAt = now + 0.7 + 0.6 * std::fmod(now * 7.31, 1.0);
         run_.strafeSide = -run_.strafeSide;
     }
     const Vec2 side = engine::rotated(away, 90.0 * run_.strafeSide);
     if (run_.grid.walkable(me2 + side * 0.8f)) {
-        setMove(world, side * 0.7f);
+        setMove(world, side);
     } else {
         run_.strafeSide = -run_.strafeSide;
         setMove(world, {});

@@ -71,6 +71,9 @@ private:
     bool visible(engine::World& world, const std::string& reference) const;
     void steer(engine::World& world, engine::Vec2 from, engine::Vec2 goal, float stopWithin);
     void setMove(engine::World& world, engine::Vec2 direction);
+    // Away from the bot shots about to hit, or zero.
+    engine::Vec2 dodge(engine::World& world, engine::Vec2 at) const;
+    engine::Vec2 dodge_;
     void setAim(engine::World& world, std::optional<engine::Vec2> target);
     void chooseWeapon(engine::World& world, int weapon);
 

@@ -93,11 +93,12 @@ Vec2 NavGrid::nearestWalkable(Vec2 p) const {
 std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     if (!built()) return {};
     if (!walkable(from)) from = nearestWalkable(from);
-    if (!walkable(to)) to = nearestWalkable(to);
     int sx = 0, sy = 0, gx = 0, gy = 0;
     cellOf(from, sx, sy);
     cellOf(to, gx, gy);
-    if (!free(sx, sy) || !free(gx, gy)) return {};
+    gx = std::clamp(gx, 0, width_ - 1);
+    gy = std::clamp(gy, 0, height_ - 1);
+    if (!free(sx, sy)) return {};
     const std::size_t n = static_cast<std::size_t>(width_ * height_);
     std::vector<float> cost(n, std::numeric_limits<float>::infinity());
     std::vector<int> came(n, -1);
@@ -110,11 +111,18 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     const int start = index(sx, sy), goal = index(gx, gy);
     cost[static_cast<std::size_t>(start)] = 0;
     open.push({h(sx, sy), start});
+    // The goal itself, or the visited cell closest to it.
+    int best = start;
+    float bestH = h(sx, sy);
     while (!open.empty()) {
         auto [f, at] = open.top();
         open.pop();
-        if (at == goal) break;
+        if (at == goal) {
+            best = goal;
+            break;
+        }
         const int x = at % width_, y = at / width_;
+        if (h(x, y) < bestH) bestH = h(x, y), best = at;
         const float here = cost[static_cast<std::size_t>(at)];
         if (f - h(x, y) > here + 1e-4f) continue;  // a stale entry
         for (int dy = -1; dy <= 1; ++dy)
@@ -131,9 +139,8 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
                 }
             }
     }
-    if (came[static_cast<std::size_t>(goal)] < 0 && goal != start) return {};
     std::vector<Vec2> out;
-    for (int at = goal; at >= 0; at = came[static_cast<std::size_t>(at)]) {
+    for (int at = best; at >= 0; at = came[static_cast<std::size_t>(at)]) {
         out.push_back(centre(at % width_, at / width_));
         if (at == start) break;
     }

@@ -20,8 +20,9 @@ public:
     bool built() const { return width_ > 0; }
 
     bool walkable(engine::Vec2 p) const;
-    // The cells' centres from `from` to `to`, both ends included; empty when there is no way.
-    // A blocked end is moved to the nearest walkable cell first.
+    // The cells' centres from `from` to the reachable cell nearest `to`, both ends included
+    // (so as close as one can get when `to` is walled off); empty only when `from` is shut in
+    // on every side. A blocked start is moved to the nearest walkable cell first.
     std::vector<engine::Vec2> path(engine::Vec2 from, engine::Vec2 to) const;
     // Nothing static and solid lies on the segment, for a shot of `width`.
     static bool clearShot(engine::World& world, engine::Vec2 from, engine::Vec2 to, float width,

@@ -219,6 +219,32 @@ TEST_F(Cli, AWinOnLevelThreeShowsTheInterstitialThenTheVictoryPanel) {
         << "the panel after the close";
 }
 
+// The built-in player from an empty profile: the first-run name, the play button, level 1 won,
+// Next, and level 2 running with its gold banked once.
+TEST_F(Cli, TheBuiltInPlayerGoesFromAFirstRunThroughLevelOne) {
+    Result r = run(profile() + "--headless --autoplay --campaign --seconds 40 --dump-state " +
+                   in("d.json") + " --trace " + in("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    const auto line = r.output.find("level 1 won ");
+    ASSERT_NE(line, std::string::npos) << r.output;
+    const auto goldAt = r.output.find(" gold ", line);
+    ASSERT_NE(goldAt, std::string::npos);
+    const int gold = std::stoi(r.output.substr(goldAt + 6));
+    EXPECT_NE(r.output.find("campaign cut short: 1 levels won"), std::string::npos) << r.output;
+    auto d = nlohmann::json::parse(slurp(dir / "d.json"));
+    EXPECT_EQ(d["scene"], 2);
+    EXPECT_EQ(d["profile"]["Level"], 2);
+    EXPECT_EQ(d["profile"]["UserName"], "Autoplay");
+    EXPECT_EQ(d["profile"]["Gem"], 200 + gold);
+    // Banked once: the first-run value, then one write with the level's gold.
+    const std::string trace = slurp(dir / "t.jsonl");
+    int gemWrites = 0;
+    for (auto at = trace.find(R"("key":"Gem")"); at != std::string::npos;
+         at = trace.find(R"("key":"Gem")", at + 1))
+        ++gemWrites;
+    EXPECT_EQ(gemWrites, 2);
+}
+
 // A first start from nothing: the name panel takes a name, the profile is created with its
 // first-run values, and the play button opens level 1 (its tutorial holds the level there).
 TEST_F(Cli, FirstRunFromTheMenuCreatesTheProfileAndOpensLevelOne) {
