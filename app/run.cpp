@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/replay.h"
 #include "engine/ads/simulated_networks.h"
 #include "engine/core/world.h"
 #include "engine/platform/null/null_platform.h"
@@ -63,7 +64,15 @@ engine::sdl::Reachability reachabilityOf(const std::string& network) {
 
 }  // namespace
 
-int runGame(const Options& o) {
+int runGame(const Options& given) {
+    // --record watches the run; --replay runs the recorded one on a scratch profile instead.
+    std::string captureError;
+    std::unique_ptr<RunCapture> capture = RunCapture::open(given, captureError);
+    if (!capture) {
+        std::fprintf(stderr, "dustfront: %s\n", captureError.c_str());
+        return 1;
+    }
+    const Options& o = capture->options();
     const std::filesystem::path profile = profilePath(o);
     const std::filesystem::path settingsPath =
         o.settings ? std::filesystem::path(*o.settings) : profile.parent_path() / "settings.json";
@@ -78,7 +87,7 @@ int runGame(const Options& o) {
     std::unique_ptr<engine::sdl::WindowPlatform> window;
     engine::NullPlatform headless;
     engine::Platform* platform = &headless;
-    if (o.headless) {
+    if (o.headless || capture->replaying()) {
         headless.setEcho(true);
         headless.setScreenSize(width, height);
     } else {
@@ -99,6 +108,7 @@ int runGame(const Options& o) {
         platform = window.get();
     }
     if (o.headless) headless.setNetworkReachable(settings.network != "offline");
+    platform = &capture->platform(*platform);
 
     // Lines from the store reach the world's log (and so the trace) once the world exists.
     engine::World* worldForLog = nullptr;
@@ -116,9 +126,11 @@ int runGame(const Options& o) {
     engine::LocalDateTime start = o.clock ? *o.clock : engine::SystemClock().localNow();
     engine::SimulatedClock simulated(start);
     engine::SystemClock system;
-    // Headless, or a window with a given start time: clocks move with the frames' real time.
-    engine::Clock& clock =
-        (o.headless || o.clock) ? static_cast<engine::Clock&>(simulated) : system;
+    // Headless, or a window with a given start time or recorded: clocks move with the frames'
+    // real time.
+    engine::Clock& clock = (o.headless || o.clock || capture->recording())
+                               ? static_cast<engine::Clock&>(simulated)
+                               : system;
 
     engine::World world(engine::WorldServices{*platform, clock, store, o.seed});
     worldForLog = &world;
@@ -143,6 +155,7 @@ int runGame(const Options& o) {
             std::fprintf(stderr, "dustfront: %s\n", parsed.error.c_str());
             return 1;
         }
+        capture->noteScript(text);
         script = &world.addSystem(
             std::make_unique<engine::tools::ScriptRunner>(std::move(parsed.entries)));
     }
@@ -152,7 +165,8 @@ int runGame(const Options& o) {
 
     // The built-in ad networks, as the settings file has them behave; their view holds the
     // game while it is on screen and is drawn over everything.
-    engine::ads::addSimulatedAds(world, settings.networkA, settings.networkB);
+    const engine::ads::SimulatedAds ads =
+        engine::ads::addSimulatedAds(world, settings.networkA, settings.networkB);
     render.setOverlay(game::drawAdView);
 
     std::ofstream traceFile;
@@ -168,6 +182,7 @@ int runGame(const Options& o) {
 
     game::registerScenes(world);
     int code = 0;
+    if (!capture->begin(world, ads, settingsPath, start)) return 1;
     if (!world.loadScene(o.scene)) {
         std::fprintf(stderr, "dustfront: there is no scene %d\n", o.scene);
         code = 1;
@@ -188,7 +203,9 @@ int runGame(const Options& o) {
          ++k) {
         // In the background, or with an ad on screen, the frame is held: only the platform's
         // events and real time go on. A window does not count those frames against --frames.
+        dt = capture->frameStep(dt);
         world.frame(dt);
+        capture->frameDone();
         if (window && world.held()) --k;
         // The on-screen keyboard (or desktop text input) follows the focused field.
         if (window) window->setTextInput(ui.focusedField() != nullptr);
@@ -203,6 +220,8 @@ int runGame(const Options& o) {
         }
         if (window) dt = window->present();
     }
+
+    code = capture->finish(world, code);
 
     if (o.screenshot) {
         std::string error;

@@ -1,12 +1,18 @@
 #include "engine/ads/ad_event_queue.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine::ads {
 
 void AdEventInbox::post(Event event) {
     std::lock_guard lock(mutex_);
-    events_.push_back(std::move(event));
+    events_.push_back(Tagged{AdEventTag{"", untagged_++}, std::move(event)});
+}
+
+void AdEventInbox::post(AdEventTag tag, Event event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(Tagged{std::move(tag), std::move(event)});
 }
 
 std::size_t AdEventInbox::pending() const {
@@ -14,13 +20,38 @@ std::size_t AdEventInbox::pending() const {
     return events_.size();
 }
 
+std::vector<AdEventInbox::Tagged> AdEventInbox::takeAll() {
+    std::vector<Tagged> due;
+    std::lock_guard lock(mutex_);
+    due.swap(events_);
+    return due;
+}
+
+bool AdEventInbox::take(const AdEventTag& tag, std::vector<Tagged>& into) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(events_.begin(), events_.end(),
+                           [&](const Tagged& t) { return t.tag == tag; });
+    if (it == events_.end()) return false;
+    into.push_back(std::move(*it));
+    events_.erase(it);
+    return true;
+}
+
+std::vector<AdEventInbox::Tagged> AdEventInbox::takePlanned() {
+    std::vector<Tagged> due;
+    const std::vector<AdEventTag> planned = plan_.next();
+    for (const AdEventTag& tag : planned) {
+        if (take(tag, due)) continue;
+        // Handed to a reporting thread that has not posted it yet.
+        if (plan_.awaitReports) plan_.awaitReports();
+        if (!take(tag, due) && plan_.missing) plan_.missing(tag);
+    }
+    return due;
+}
+
 void AdEventInbox::drain() {
     drainThread_ = std::this_thread::get_id();
-    std::vector<Event> due;
-    {
-        std::lock_guard lock(mutex_);
-        due.swap(events_);
-    }
+    std::vector<Tagged> due = plan_.next ? takePlanned() : takeAll();
     delivering_ = true;
     // Reset even when a listener throws (a failed test assertion in one), so the next drain
     // does not believe it is nested.
@@ -28,8 +59,10 @@ void AdEventInbox::drain() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{delivering_};
-    for (Event& event : due)
-        if (event) event();
+    for (Tagged& t : due) {
+        if (observer_) observer_(t.tag);
+        if (t.event) t.event();
+    }
 }
 
 void AdEventQueue::input(World& world) {

@@ -278,16 +278,19 @@ void SimulatedNetworkCore::report(AdEventInbox::Event event, bool repeatable) {
 
 void SimulatedNetworkCore::post(AdEventInbox::Event event, bool repeatable) {
     const int times = repeatable && config_.duplicateEvents ? 2 : 1;
+    // Numbered here, on the frame's thread, whichever thread posts them.
+    const std::uint64_t first = nextSequence_;
+    nextSequence_ += static_cast<std::uint64_t>(times);
     if (reportOnWorker_) {
         if (!worker_) worker_ = std::make_unique<ReportWorker>();
-        worker_->hand([inbox = inbox_, event = std::move(event), times] {
+        worker_->hand([inbox = inbox_, source = name_, event = std::move(event), first, times] {
             for (int i = 0; i < times; ++i)
-                inbox->post(event);
+                inbox->post(AdEventTag{source, first + static_cast<std::uint64_t>(i)}, event);
         });
         return;
     }
     for (int i = 0; i < times; ++i)
-        inbox_->post(event);
+        inbox_->post(AdEventTag{name_, first + static_cast<std::uint64_t>(i)}, event);
 }
 
 bool SimulatedNetworkCore::chance(double p) {

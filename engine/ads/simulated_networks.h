@@ -72,6 +72,7 @@ public:
     // Runs `action` on the frame's thread once `delay` seconds of real time have passed.
     void after(double delay, std::function<void()> action);
     // Reports `event` to the queue, late and (when repeatable) twice over when so configured.
+    // Each event posted is tagged with the network's name and its place among the network's.
     void report(AdEventInbox::Event event, bool repeatable = true);
     // True with probability p from the network's own chance.
     bool chance(double p);
@@ -103,6 +104,8 @@ private:
     Random random_;
     std::vector<Due> schedule_;
     std::uint64_t nextOrder_ = 0;
+    // The tag of the next event this network posts.
+    std::uint64_t nextSequence_ = 0;
     bool reportOnWorker_ = false;
     std::unique_ptr<ReportWorker> worker_;
     std::shared_ptr<const int> lifeToken_;
