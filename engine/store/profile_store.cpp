@@ -32,9 +32,13 @@ std::string columnText(sqlite3_stmt* statement, int column) {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+// What reading our own file can fail with only when the file itself is wrong. SQLITE_ERROR
+// there is a header SQLite cannot use ("unsupported file format"): it never goes away by
+// itself, so treating it as a passing trouble would leave the player unable to save for good.
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT;
 }
 
 // Only a full disk or a busy file leaves the connection as good as it was; after anything else a
@@ -109,7 +113,8 @@ struct Inspection {
 Inspection sqliteProblem(sqlite3* db, int rc) {
     Inspection found;
     found.code = rc;
-    found.why = sqlite3_errmsg(db);
+    // The statement that failed may be gone by now, and the connection's message with it.
+    found.why = sqlite3_errcode(db) == SQLITE_OK ? sqlite3_errstr(rc) : sqlite3_errmsg(db);
     if (isDamage(rc)) {
         found.verdict = Inspection::Verdict::MoveAside;
         found.why = "is damaged (" + found.why + ")";
@@ -380,7 +385,7 @@ bool ProfileStore::connect(int attempt) {
             writable = false;
             if (loaded_) break;
         }
-        Inspection found = inspect(db_, options_.log);
+        Inspection found = inspect(db_, [this](const std::string& line) { log(line); });
         // An immutable reader ignores the WAL, so a file caught halfway through a checkpoint can
         // look damaged to it; only a reader that sees the whole file may have it moved aside.
         if (found.verdict == Inspection::Verdict::MoveAside && access == Access::Immutable) {

@@ -32,7 +32,7 @@ engine::ObjectHandle findTagged(const engine::World& world, std::string_view tag
 
 template <class Derived>
 void StraightBulletController<Derived>::awake() {
-    rg = object().get<engine::physics::Body>();
+    rg = object().template get<engine::physics::Body>();
     first = true;
     Player = findTagged(world(), tags::PlayerTag);
     BombKing = findTagged(world(), tags::BombKing);

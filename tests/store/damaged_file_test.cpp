@@ -133,6 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    "CREATE TABLE scores(player TEXT, points INTEGER);"
                                    "INSERT INTO scores VALUES ('Ash', 10);");
                }},
+        // A schema format number SQLite does not know: the file opens, every read fails.
+        Damage{"UnsupportedSchemaFormat",
+               [](const fs::path& p) {
+                   writeRealProfile(p);
+                   std::string bytes = dftest::readBytes(p);
+                   bytes[44] = '\xff';
+                   bytes[45] = '\xff';
+                   bytes[46] = '\xff';
+                   bytes[47] = '\xff';
+                   dftest::writeBytes(p, bytes);
+               }},
         Damage{"ProfileTableOfAnotherShape",
                [](const fs::path& p) {
                    dftest::execSql(p,

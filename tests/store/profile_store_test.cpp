@@ -229,7 +229,16 @@ TEST_F(ProfileStoreTest, RowsItCannotUnderstandAreSkippedOrClampedOneByOne) {
     EXPECT_THAT(messages.player, IsEmpty());
     EXPECT_THAT(dftest::fileNames(dir.path()), Each(Not(HasSubstr("damaged"))));
 
+    // A store opened without anyone to log to skips them just the same.
+    store.reset();
+    {
+        ProfileStore quiet(path);
+        EXPECT_EQ(quiet.readInt("coins"), 10);
+        EXPECT_FALSE(quiet.hasKey("gems"));
+    }
+
     // A skipped key can be written again, and the new value replaces the bad row.
+    store = open();
     store->writeInt("gems", 3);
     store.reset();
     EXPECT_EQ(open()->readInt("gems"), 3);
