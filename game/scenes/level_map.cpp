@@ -100,6 +100,9 @@ private:
         double x = 0, y = 0;
     };
 
+    static constexpr int kMaxMapTiles = 1024;
+    static constexpr std::size_t kMaxSpawnList = 1000;
+
     [[noreturn]] void fail(const std::string& where, const std::string& field,
                            const std::string& what) const {
         throw Fault{file_ + ": " + where + ": " + field + ": " + what};
@@ -124,6 +127,10 @@ private:
         tileHeight_ = positiveInt(doc, "tileheight");
         map_.width = positiveInt(doc, "width");
         map_.height = positiveInt(doc, "height");
+        // Larger than any level a phone screen can follow; most likely a slip of the keyboard.
+        for (const char* key : {"width", "height"})
+            if (doc[key].get<int>() > kMaxMapTiles)
+                fail("map", key, "at most " + std::to_string(kMaxMapTiles) + " tiles");
     }
 
     // Tiled's properties: an array of {name, type, value}.
@@ -427,6 +434,10 @@ private:
         std::string whyNot;
         sp.codes = parseCodes(stringProperty(*bots, objectPlace(where, "bots")), whyNot);
         if (!whyNot.empty()) fail(where, "bots", whyNot);
+        // One bot every 10 seconds: this many is already hours of play from one spawn point.
+        if (sp.codes.size() > kMaxSpawnList)
+            fail(where, "bots", "at most " + std::to_string(kMaxSpawnList) + " bots, not " +
+                                    std::to_string(sp.codes.size()));
         sp.position = at.center;
         map_.spawners.push_back(std::move(sp));
     }

@@ -407,6 +407,15 @@ TEST(LevelMapErrors, EachFaultNamesTheFileThePlaceAndTheField) {
         {"bots typed string but holding a number",
          [](Json& m) { property(object(m, 2), "bots")["value"] = 4; }, "object 2", "bots"},
         {"bots missing", [](Json& m) { object(m, 2)["properties"].erase(1); }, "object 2", "bots"},
+        {"a list of a thousand and one bots",
+         [](Json& m) {
+             std::string list = "4";
+             for (int i = 0; i < 1000; ++i)
+                 list += ",4";
+             property(object(m, 2), "bots")["value"] = list;
+         },
+         "object 2", "bots"},
+        {"a map a million tiles wide", [](Json& m) { m["width"] = 1000000; }, "map", "width"},
         {"index missing", [](Json& m) { object(m, 2)["properties"].erase(0); }, "object 2",
          "index"},
         {"index a float",
