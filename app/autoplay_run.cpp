@@ -9,6 +9,7 @@ AutoplayRun::AutoplayRun(engine::World& world, const Options& options)
     if (!options.autoplay) return;
     game::autoplay::AutoplayAgent::Options agent;
     agent.campaign = options.campaign;
+    agent.repeat = options.repeat;
     agent_ = &world.addSystem(std::make_unique<game::autoplay::AutoplayAgent>(agent));
     agent_->onResult = [](const game::autoplay::LevelResult& r) {
         std::printf("%s\n", game::autoplay::describe(r).c_str());

@@ -42,6 +42,7 @@ const char* usageText() {
            "  --map FILE         play a level from this Tiled map instead of the level's own\n"
            "  --autoplay         the built-in player plays (through the sticks and buttons)\n"
            "  --campaign         with --autoplay: from the menu through every level, a line each\n"
+           "  --repeat           with --campaign: after the last level, a new game, and on\n"
            "  --record FILE      record the run (inputs, times, ads, network) to FILE\n"
            "  --replay FILE      play a recorded run back on a scratch copy of its profile\n";
 }
@@ -106,6 +107,8 @@ Options parseOptions(int argc, char** argv) {
             o.autoplay = true;
         } else if (arg == "--campaign") {
             o.campaign = true;
+        } else if (arg == "--repeat") {
+            o.repeat = true;
         } else if (arg == "--record") {
             o.record = std::string(value());
         } else if (arg == "--replay") {
@@ -128,6 +131,7 @@ Options parseOptions(int argc, char** argv) {
     }
     if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot both be given"};
     if (o.campaign && !o.autoplay) throw UsageError{"--campaign needs --autoplay"};
+    if (o.repeat && !o.campaign) throw UsageError{"--repeat needs --campaign"};
     if (o.record && o.replay) throw UsageError{"--record and --replay cannot both be given"};
     // A designer's map plays as level 1 unless a level is named.
     if (o.map && !o.sceneGiven) o.scene = 1;

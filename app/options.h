@@ -32,6 +32,8 @@ struct Options {
     // The built-in player plays the level (--autoplay), or the whole campaign from the menu.
     bool autoplay = false;
     bool campaign = false;
+    // With --campaign: after the last level, a new game and on, until the run is stopped.
+    bool repeat = false;
     // Record the run to a file, or play one back on a scratch copy of its profile.
     std::optional<std::string> record;
     std::optional<std::string> replay;

@@ -138,7 +138,11 @@ void AutoplayAgent::panels(engine::World& world) {
         return;
     }
     if (scene > kLevelCount) {
-        finished_ = true;  // the campaign's end
+        // The campaign's end.
+        if (options_.repeat)
+            click(world, "BtNewGame");
+        else
+            finished_ = true;
         return;
     }
     if (visible(world, "btClickOKtutorial")) click(world, "btClickOKtutorial");

@@ -33,6 +33,7 @@ public:
         bool campaign = false;  // from the menu through the levels; otherwise the level in play
         std::string playerName = "Autoplay";
         int maxTries = 3;  // a campaign gives up on a level lost this many times
+        bool repeat = false;  // after the campaign's end, "New game" and on (a soak)
     };
 
     explicit AutoplayAgent(Options options) : options_(std::move(options)) {}

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,12 @@ TEST(ProfileStoreKillTest, EveryAcknowledgedWriteSurvivesSigkill) {
     }
     ::close(pipeFds[1]);
 
+    // The moment of the kill differs from run to run (scripts/reliability-runs repeats this
+    // test many times); what must hold does not depend on it.
+    const std::size_t killAfter = 1 + std::random_device{}() % 400;
     std::vector<std::int32_t> acknowledged;
     std::int32_t n = 0;
-    while (acknowledged.size() < 300 && readExactly(pipeFds[0], &n, sizeof n)) {
+    while (acknowledged.size() < killAfter && readExactly(pipeFds[0], &n, sizeof n)) {
         acknowledged.push_back(n);
     }
     ::kill(child, SIGKILL);
@@ -85,7 +89,7 @@ TEST(ProfileStoreKillTest, EveryAcknowledgedWriteSurvivesSigkill) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the child ended on its own before it was killed, status " << status;
-    ASSERT_GE(acknowledged.size(), 300u);
+    ASSERT_GE(acknowledged.size(), killAfter);
 
     dftest::StoreMessages messages;
     engine::ProfileStore reopened(path, messages.options());
