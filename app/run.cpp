@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "app/replay.h"
+#include "app/text_file.h"
 #include "engine/ads/simulated_networks.h"
 #include "engine/core/world.h"
 #include "engine/platform/null/null_platform.h"
@@ -35,15 +35,6 @@ constexpr int kWindowedPhysicsStepCap = 5;
 std::filesystem::path profilePath(const Options& o) {
     if (o.profile) return *o.profile;
     return engine::sdl::userDataFolder() / "profile.db";
-}
-
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
 }
 
 bool writeDump(const engine::World& world, const std::string& path) {
@@ -146,7 +137,7 @@ int runGame(const Options& given) {
     engine::tools::ScriptRunner* script = nullptr;
     if (o.script) {
         std::string text;
-        if (!readFile(*o.script, text)) {
+        if (!readTextFile(*o.script, text)) {
             std::fprintf(stderr, "dustfront: cannot read the script %s\n", o.script->c_str());
             return 1;
         }
@@ -212,7 +203,7 @@ int runGame(const Options& given) {
         if (levelFailed()) code = 1;
         if (autoplay.finished()) {
             if (code == 0) code = autoplay.code();
-            if (!window) break;
+            if (o.headless) break;
         }
         if (code == 0 && script && script->failed()) {
             std::fprintf(stderr, "dustfront: %s\n", script->error().c_str());

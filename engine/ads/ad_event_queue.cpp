@@ -29,8 +29,8 @@ std::vector<AdEventInbox::Tagged> AdEventInbox::takeAll() {
 
 bool AdEventInbox::take(const AdEventTag& tag, std::vector<Tagged>& into) {
     std::lock_guard lock(mutex_);
-    auto it = std::find_if(events_.begin(), events_.end(),
-                           [&](const Tagged& t) { return t.tag == tag; });
+    auto it =
+        std::find_if(events_.begin(), events_.end(), [&](const Tagged& t) { return t.tag == tag; });
     if (it == events_.end()) return false;
     into.push_back(std::move(*it));
     events_.erase(it);
