@@ -300,7 +300,7 @@ void AutoplayAgent::fight(engine::World& world) {
     if (run_.soldier != soldier.handle()) {
         run_ = Run{};
         run_.soldier = soldier.handle();
-        run_.level = world.store().readInt(keys::Level);
+        run_.level = world.sceneNumber();
         run_.startedAt = world.gameTime();
         run_.grid.build(world, kClearance);
         run_.lastPosition = soldier.position();
