@@ -107,6 +107,7 @@ struct Inspection {
     std::string why;       // with MoveAside and Unreadable
     bool needsStamp = false;
     std::int64_t userVersion = 0;
+    bool hasProfileTable = false;
     Values values;
 };
 
@@ -142,6 +143,28 @@ int readPragma(sqlite3* db, std::string_view sql, std::int64_t& value) {
 // Decides whether the file is a profile of ours (or a new, empty database) and reads its rows.
 // Rows we cannot make sense of are skipped one by one: a single odd row must not cost the player
 // the rest of the profile.
+// A table of the right columns can still refuse every write the game makes (a CHECK or a
+// trigger of someone else's): try one of each kind and take it back. Only a refusal that will
+// never pass by itself counts; a busy, full or read-only file is trouble of the moment.
+std::optional<std::string> refusesWrites(sqlite3* db) {
+    const int rc = sqlite3_exec(
+        db,
+        "SAVEPOINT probe;"
+        "INSERT OR REPLACE INTO profile(key, kind, value) VALUES (char(1) || 'probe', 'int', 0);"
+        "INSERT OR REPLACE INTO profile(key, kind, value) VALUES (char(1) || 'probe', 'string', "
+        "'');",
+        nullptr, nullptr, nullptr);
+    const std::string text = rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK TO probe; RELEASE probe;", nullptr, nullptr, nullptr);
+    // A probe that failed half-way may leave its transaction open; nothing of it may stay.
+    if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CONSTRAINT || primary == SQLITE_ERROR || primary == SQLITE_MISMATCH ||
+        isDamage(rc))
+        return "refuses the game's own writes (" + text + ")";
+    return std::nullopt;
+}
+
 Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& log) {
     std::int64_t applicationId = 0;
     std::int64_t userVersion = 0;
@@ -195,6 +218,7 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
     found.needsStamp = applicationId != kApplicationId || userVersion < kSchemaVersion;
     if (!anyTable) return found;
     if (!profileTable) return moveAsideBecause("holds another program's tables");
+    found.hasProfileTable = true;
 
     {
         Query columns = prepare(db, "SELECT name, pk FROM pragma_table_info('profile')", rc);
@@ -386,6 +410,13 @@ bool ProfileStore::connect(int attempt) {
             if (loaded_) break;
         }
         Inspection found = inspect(db_, [this](const std::string& line) { log(line); });
+        if (writable && found.verdict == Inspection::Verdict::Profile && found.hasProfileTable)
+            if (std::optional<std::string> why = refusesWrites(db_)) {
+                // What it holds is readable: the game keeps it, and the fresh file gets it.
+                if (!loaded_) adopt(std::move(found.values));
+                found.verdict = Inspection::Verdict::MoveAside;
+                found.why = *why;
+            }
         // An immutable reader ignores the WAL, so a file caught halfway through a checkpoint can
         // look damaged to it; only a reader that sees the whole file may have it moved aside.
         if (found.verdict == Inspection::Verdict::MoveAside && access == Access::Immutable) {
@@ -613,10 +644,14 @@ bool ProfileStore::moveAside(const std::string& why) {
     log("profile store: " + path_.string() + " " + why + "; moved it to " + aside.string() +
         " and started a fresh profile");
     if (options_.notifyPlayer) {
+        // When the file could be read, nothing of the player's is lost: it moves to the new one.
         options_.notifyPlayer(
-            "Your saved profile could not be read, so a fresh profile was started. The old file "
-            "was kept as " +
-            aside.string() + ".");
+            loaded_ ? "Your saved profile could not be written to, so your progress was moved to "
+                      "a new save file. The old file was kept as " +
+                          aside.string() + "."
+                    : "Your saved profile could not be read, so a fresh profile was started. The "
+                      "old file was kept as " +
+                          aside.string() + ".");
     }
     return true;
 }

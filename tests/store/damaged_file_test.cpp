@@ -152,6 +152,32 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
 
+// Our columns, but a rule of someone else's that refuses the game's writes: the file goes
+// aside, and what could be read from it moves on to the fresh one.
+TEST_F(DamagedFileTest, ATableThatRefusesWritesIsMovedAsideAndItsValuesKept) {
+    dftest::execSql(path,
+                    "PRAGMA application_id = 1145458770;"
+                    "CREATE TABLE profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
+                    "CHECK (kind IN ('it', 'string')), value NOT NULL) WITHOUT ROWID;"
+                    "INSERT INTO profile VALUES ('name', 'string', 'Ash');");
+    const std::string before = dftest::readBytes(path);
+    const fs::path aside = withSuffix(path, ".damaged-1");
+    {
+        auto store = open();
+        EXPECT_EQ(store->readString("name"), "Ash");
+        store->writeInt("coins", 3);
+    }
+    EXPECT_EQ(dftest::readBytes(aside), before);
+    ASSERT_EQ(messages.player.size(), 1u);
+    EXPECT_THAT(messages.player[0],
+                AllOf(HasSubstr(aside.string()), HasSubstr("progress was moved")));
+    messages = {};
+    auto reopened = open();
+    EXPECT_EQ(reopened->readString("name"), "Ash");
+    EXPECT_EQ(reopened->readInt("coins"), 3);
+    EXPECT_THAT(messages.player, IsEmpty());
+}
+
 TEST_F(DamagedFileTest, EmptyFileIsANewProfileNotDamage) {
     dftest::writeBytes(path, "");
     {
