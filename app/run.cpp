@@ -80,6 +80,7 @@ int runGame(const Options& given) {
     engine::Platform* platform = &headless;
     if (o.headless || capture->replaying()) {
         headless.setEcho(true);
+        headless.setKeepHistory(false);
         headless.setScreenSize(width, height);
     } else {
         engine::sdl::WindowConfig config;

@@ -6,17 +6,17 @@
 namespace engine {
 
 void NullPlatform::log(const std::string& line) {
-    logLines_.push_back(line);
+    if (keepHistory_) logLines_.push_back(line);
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool NullPlatform::openUrl(const std::string& url) {
-    openedUrls_.push_back(url);
+    if (keepHistory_) openedUrls_.push_back(url);
     return true;
 }
 
 void NullPlatform::playSound(const std::string& clip, float volume) {
-    playedSounds_.push_back(PlayedSound{clip, volume});
+    if (keepHistory_) playedSounds_.push_back(PlayedSound{clip, volume});
 }
 
 void NullPlatform::pollEvents(std::vector<input::Event>& out) {

@@ -30,6 +30,9 @@ public:
     void setNetworkReachable(bool reachable) { reachable_ = reachable; }
     // Also writes every log line to standard error (the headless program does; tests do not).
     void setEcho(bool echo) { echo_ = echo; }
+    // Off: log lines, sounds and opened addresses are not kept (a long headless run would grow
+    // without end); tests keep them to look at.
+    void setKeepHistory(bool keep) { keepHistory_ = keep; }
     const std::vector<std::string>& logLines() const { return logLines_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
@@ -55,6 +58,7 @@ private:
     bool quitRequested_ = false;
     bool echo_ = false;
     bool soundsPaused_ = false;
+    bool keepHistory_ = true;
 };
 
 }  // namespace engine
