@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -143,10 +144,22 @@ int readPragma(sqlite3* db, std::string_view sql, std::int64_t& value) {
 // Decides whether the file is a profile of ours (or a new, empty database) and reads its rows.
 // Rows we cannot make sense of are skipped one by one: a single odd row must not cost the player
 // the rest of the profile.
+// The database header's write version (byte 18) says which SQLite may write the file; one newer
+// than this program's leaves it read-only however the folder is set.
+bool headerForbidsWrites(const std::filesystem::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char header[20] = {};
+    const std::size_t got = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    return got == sizeof header && header[18] > 2 && header[19] <= 2;
+}
+
 // A table of the right columns can still refuse every write the game makes (a CHECK or a
 // trigger of someone else's): try one of each kind and take it back. Only a refusal that will
-// never pass by itself counts; a busy, full or read-only file is trouble of the moment.
-std::optional<std::string> refusesWrites(sqlite3* db) {
+// never pass by itself counts; a busy, full or read-only file is trouble of the moment, unless
+// the file's own header forbids writes (a newer format: SQLite opens it read-only for good).
+std::optional<std::string> refusesWrites(sqlite3* db, const std::filesystem::path& path) {
     const int rc = sqlite3_exec(
         db,
         "SAVEPOINT probe;"
@@ -162,6 +175,8 @@ std::optional<std::string> refusesWrites(sqlite3* db) {
     if (primary == SQLITE_CONSTRAINT || primary == SQLITE_ERROR || primary == SQLITE_MISMATCH ||
         isDamage(rc))
         return "refuses the game's own writes (" + text + ")";
+    if (primary == SQLITE_READONLY && headerForbidsWrites(path))
+        return "has a file format this program can only read (" + text + ")";
     return std::nullopt;
 }
 
@@ -411,7 +426,7 @@ bool ProfileStore::connect(int attempt) {
         }
         Inspection found = inspect(db_, [this](const std::string& line) { log(line); });
         if (writable && found.verdict == Inspection::Verdict::Profile && found.hasProfileTable)
-            if (std::optional<std::string> why = refusesWrites(db_)) {
+            if (std::optional<std::string> why = refusesWrites(db_, path_)) {
                 // What it holds is readable: the game keeps it, and the fresh file gets it.
                 if (!loaded_) adopt(std::move(found.values));
                 found.verdict = Inspection::Verdict::MoveAside;

@@ -1,5 +1,6 @@
 #include "engine/tools/recording.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -21,6 +22,35 @@ constexpr const char* kVersionKey = "dustfrontRecording";
 struct Damaged : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A number of the file as T, or Damaged: a value T cannot hold is a damaged file, never a
+// conversion out of range.
+template <class T>
+T numberOf(const Json& v) {
+    if constexpr (std::is_integral_v<T>) {
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                throw Damaged("a number out of range");
+            return static_cast<T>(u);
+        }
+        if (v.is_number_integer()) {
+            const auto i = v.get<std::int64_t>();
+            if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+                (i > 0 && static_cast<std::uint64_t>(i) >
+                              static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+                throw Damaged("a number out of range");
+            return static_cast<T>(i);
+        }
+        throw Damaged("a whole number was expected");
+    } else {
+        if (!v.is_number()) throw Damaged("a number was expected");
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            throw Damaged("a number out of range");
+        return static_cast<T>(d);
+    }
+}
 
 const char* phaseWord(input::PointerPhase phase) {
     switch (phase) {
@@ -74,7 +104,7 @@ Json pair(Vec2 v) {
 
 Vec2 vec2Of(const Json& j) {
     if (!j.is_array() || j.size() != 2) throw Damaged("a pair of numbers was expected");
-    return {static_cast<float>(j.at(0).get<double>()), static_cast<float>(j.at(1).get<double>())};
+    return {numberOf<float>(j.at(0)), numberOf<float>(j.at(1))};
 }
 
 Json screenJson(const ScreenGeometry& s) {
@@ -84,12 +114,12 @@ Json screenJson(const ScreenGeometry& s) {
 ScreenGeometry screenFrom(const Json& j) {
     if (!j.is_array() || j.size() != 6) throw Damaged("a screen is six integers");
     ScreenGeometry s;
-    s.width = j.at(0).get<int>();
-    s.height = j.at(1).get<int>();
-    s.safeX = j.at(2).get<int>();
-    s.safeY = j.at(3).get<int>();
-    s.safeWidth = j.at(4).get<int>();
-    s.safeHeight = j.at(5).get<int>();
+    s.width = numberOf<int>(j.at(0));
+    s.height = numberOf<int>(j.at(1));
+    s.safeX = numberOf<int>(j.at(2));
+    s.safeY = numberOf<int>(j.at(3));
+    s.safeWidth = numberOf<int>(j.at(4));
+    s.safeHeight = numberOf<int>(j.at(5));
     return s;
 }
 
@@ -115,7 +145,7 @@ RecordedPoll pollFrom(const Json& j) {
 RecordedFrame frameFrom(const Json& j, std::optional<double> previousDt) {
     RecordedFrame frame;
     if (j.contains("dt"))
-        frame.dt = j.at("dt").get<double>();
+        frame.dt = numberOf<double>(j.at("dt"));
     else if (previousDt)
         frame.dt = *previousDt;
     else
@@ -128,7 +158,7 @@ RecordedFrame frameFrom(const Json& j, std::optional<double> previousDt) {
         for (const auto& tag : j.at("ads")) {
             if (!tag.is_array() || tag.size() != 2) throw Damaged("an ad is [source, sequence]");
             frame.ads.push_back(
-                ads::AdEventTag{tag.at(0).get<std::string>(), tag.at(1).get<std::uint64_t>()});
+                ads::AdEventTag{tag.at(0).get<std::string>(), numberOf<std::uint64_t>(tag.at(1))});
         }
     if (j.contains("net"))
         for (const auto& answer : j.at("net"))
@@ -137,7 +167,7 @@ RecordedFrame frameFrom(const Json& j, std::optional<double> previousDt) {
 }
 
 void readHeader(const Json& j, RecordingHeader& h) {
-    h.seed = j.at("seed").get<std::uint64_t>();
+    h.seed = numberOf<std::uint64_t>(j.at("seed"));
     const std::string clock = j.at("clock").get<std::string>();
     if (!parseLocalDateTime(clock.c_str(), h.clock)) throw Damaged("a bad clock '" + clock + "'");
     h.screen = screenFrom(j.at("screen"));
@@ -152,7 +182,7 @@ void readHeader(const Json& j, RecordingHeader& h) {
         if (value.is_string()) {
             h.profile[key] = value.get<std::string>();
         } else if (value.is_number_integer()) {
-            const auto v = value.get<std::int64_t>();
+            const auto v = numberOf<std::int64_t>(value);
             if (v < std::numeric_limits<std::int32_t>::min() ||
                 v > std::numeric_limits<std::int32_t>::max())
                 throw Damaged("the profile key " + key + " is out of range");
@@ -220,9 +250,8 @@ std::optional<input::Event> eventFromJson(const Json& j) {
             if (!a.is_array() || a.size() != 4) return std::nullopt;
             auto phase = phaseOf(a.at(1).get<std::string>());
             if (!phase) return std::nullopt;
-            return input::PointerEvent{a.at(0).get<int>(), *phase,
-                                       static_cast<float>(a.at(2).get<double>()),
-                                       static_cast<float>(a.at(3).get<double>())};
+            return input::PointerEvent{numberOf<int>(a.at(0)), *phase, numberOf<float>(a.at(2)),
+                                       numberOf<float>(a.at(3))};
         }
         if (j.contains("key"))
             return input::KeyEvent{j.at("key").get<std::string>(), j.at("down").get<bool>()};
@@ -245,7 +274,7 @@ std::optional<input::Event> eventFromJson(const Json& j) {
         if (j.contains("resize")) {
             const auto& r = j.at("resize");
             if (!r.is_array() || r.size() != 2) return std::nullopt;
-            return input::ResizeEvent{r.at(0).get<int>(), r.at(1).get<int>()};
+            return input::ResizeEvent{numberOf<int>(r.at(0)), numberOf<int>(r.at(1))};
         }
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
@@ -343,7 +372,11 @@ std::optional<Recording> parseRecording(std::istream& in, const std::string& nam
                             "\" on its first line)");
             if (!j.at(kVersionKey).is_number_integer())
                 return fail(where + " is damaged: the version is not a number");
-            r.header.version = j.at(kVersionKey).get<int>();
+            try {
+                r.header.version = numberOf<int>(j.at(kVersionKey));
+            } catch (const std::exception&) {
+                return fail(where + " is damaged: the version is out of range");
+            }
             if (r.header.version != kRecordingVersion)
                 return fail("a recording of version " + std::to_string(r.header.version) +
                             "; this program plays version " + std::to_string(kRecordingVersion));
@@ -359,17 +392,17 @@ std::optional<Recording> parseRecording(std::istream& in, const std::string& nam
         try {
             if (j.contains("end")) {
                 const auto& e = j.at("end");
-                r.end.frames = e.at("frames").get<std::uint64_t>();
+                r.end.frames = numberOf<std::uint64_t>(e.at("frames"));
                 r.end.hash = e.at("hash").get<std::string>();
-                r.end.exitCode = e.at("code").get<int>();
+                r.end.exitCode = numberOf<int>(e.at("code"));
                 ended = true;
                 continue;
             }
-            const auto f = j.at("f").get<std::uint64_t>();
+            const auto f = numberOf<std::uint64_t>(j.at("f"));
             if (!lines.empty() && f <= lines.back().first)
                 return fail(where + " is damaged: frame " + std::to_string(f) + " out of order");
             lines.emplace_back(f, std::move(j));
-        } catch (const nlohmann::json::exception& e) {
+        } catch (const std::exception& e) {
             return fail(where + " is damaged: " + std::string(e.what()));
         }
     }
@@ -379,6 +412,11 @@ std::optional<Recording> parseRecording(std::istream& in, const std::string& nam
         return fail("frame " + std::to_string(lines.back().first) + " is past the end (" +
                     std::to_string(r.end.frames) + " frames)");
 
+    // A day of frames at 120 a second; more is a damaged number, not a run to play back.
+    constexpr std::uint64_t kMostFrames = 24ull * 3600 * 120;
+    if (r.end.frames > kMostFrames)
+        return fail("the end line's frame count " + std::to_string(r.end.frames) +
+                    " is more than this program plays back");
     r.frames.reserve(static_cast<std::size_t>(r.end.frames));
     std::optional<double> dt;
     auto next = lines.begin();

@@ -215,6 +215,15 @@ TEST(RecordingLines, DamagedAndForeignFilesAreRefusedWithTheReason) {
         {header + "{\"f\":0,\"dt\":0.01}\n" + end + "{\"f\":1}\n", "line 4 follows the end line"},
         {header.substr(0, header.find("\"profile\"")) + "\"profile\":{\"Gem\":2147483648}}\n" + end,
          "line 1 is damaged: the profile key Gem is out of range"},
+        // Numbers no field can hold are damage, not a conversion gone wrong.
+        {header + "{\"f\":60016666666666666666}\n" + end, "line 2 is damaged: a whole number"},
+        {header + "{\"f\":0,\"dt\":1e400}\n" + end, "line 2 is damaged"},
+        {header + "{\"f\":0,\"dt\":0.01,\"in\":[[{\"ptr\":[0,\"down\",1e300,2]}]]}\n" + end,
+         "frame 0 is damaged"},
+        {withVersion("99999999999") + end, "line 1 is damaged: the version is out of range"},
+        {header + "{\"f\":0,\"dt\":0.01}\n" + tools::endLine({1ull << 62, "0123456789abcdef", 0}) +
+             "\n",
+         "is more than this program plays back"},
     };
     for (const Case& c : cases) {
         std::string error;

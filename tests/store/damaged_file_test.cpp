@@ -152,30 +152,53 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
 
-// Our columns, but a rule of someone else's that refuses the game's writes: the file goes
-// aside, and what could be read from it moves on to the fresh one.
-TEST_F(DamagedFileTest, ATableThatRefusesWritesIsMovedAsideAndItsValuesKept) {
-    dftest::execSql(path,
-                    "PRAGMA application_id = 1145458770;"
-                    "CREATE TABLE profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
-                    "CHECK (kind IN ('it', 'string')), value NOT NULL) WITHOUT ROWID;"
-                    "INSERT INTO profile VALUES ('name', 'string', 'Ash');");
-    const std::string before = dftest::readBytes(path);
-    const fs::path aside = withSuffix(path, ".damaged-1");
-    {
-        auto store = open();
-        EXPECT_EQ(store->readString("name"), "Ash");
-        store->writeInt("coins", 3);
+// Files the game can read but never write: a rule of someone else's in our table, or a header
+// whose format SQLite may only read. The file goes aside, and what could be read from it moves
+// on to the fresh one.
+TEST_F(DamagedFileTest, AFileThatCanOnlyBeReadIsMovedAsideAndItsValuesKept) {
+    const std::vector<Damage> cases = {
+        {"a CHECK that refuses our kinds",
+         [](const fs::path& p) {
+             dftest::execSql(p,
+                             "PRAGMA application_id = 1145458770;"
+                             "CREATE TABLE profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT "
+                             "NULL CHECK (kind IN ('it', 'string')), value NOT NULL) WITHOUT ROWID;"
+                             "INSERT INTO profile VALUES ('name', 'string', 'Ash');");
+         }},
+        {"a newer write version in the header",
+         [](const fs::path& p) {
+             {
+                 ProfileStore store(p);
+                 store.writeString("name", "Ash");
+             }
+             std::string bytes = dftest::readBytes(p);
+             bytes[18] = 3;
+             dftest::writeBytes(p, bytes);
+         }},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : fs::directory_iterator(dir.path()))
+            fs::remove(f.path());
+        messages = {};
+        c.make(path);
+        const std::string before = dftest::readBytes(path);
+        const fs::path aside = withSuffix(path, ".damaged-1");
+        {
+            auto store = open();
+            EXPECT_EQ(store->readString("name"), "Ash");
+            store->writeInt("coins", 3);
+        }
+        EXPECT_EQ(dftest::readBytes(aside), before);
+        ASSERT_EQ(messages.player.size(), 1u);
+        EXPECT_THAT(messages.player[0],
+                    AllOf(HasSubstr(aside.string()), HasSubstr("progress was moved")));
+        messages = {};
+        auto reopened = open();
+        EXPECT_EQ(reopened->readString("name"), "Ash");
+        EXPECT_EQ(reopened->readInt("coins"), 3);
+        EXPECT_THAT(messages.player, IsEmpty());
     }
-    EXPECT_EQ(dftest::readBytes(aside), before);
-    ASSERT_EQ(messages.player.size(), 1u);
-    EXPECT_THAT(messages.player[0],
-                AllOf(HasSubstr(aside.string()), HasSubstr("progress was moved")));
-    messages = {};
-    auto reopened = open();
-    EXPECT_EQ(reopened->readString("name"), "Ash");
-    EXPECT_EQ(reopened->readInt("coins"), 3);
-    EXPECT_THAT(messages.player, IsEmpty());
 }
 
 TEST_F(DamagedFileTest, EmptyFileIsANewProfileNotDamage) {
