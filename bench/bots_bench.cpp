@@ -3,14 +3,11 @@
 
 #include <string>
 
+#include "bot_level.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_world.h"
 #include "engine/platform/null/null_platform.h"
 #include "engine/store/profile_store.h"
-#include "game/core/keys.h"
-#include "game/scenes/bot_templates.h"
 #include "game/scenes/level_map.h"
-#include "game/scenes/level_scene.h"
 
 namespace {
 
@@ -21,8 +18,6 @@ struct Level {
     engine::World world{engine::WorldServices{platform, clock, store, 7}};
 
     explicit Level(int bots) {
-        store.writeInt(game::keys::uHealth, 1 << 30);  // the soldier outlives the run
-        store.writeInt(game::keys::Level, 1);
         game::LevelMap map;
         map.width = 120;
         map.height = 120;
@@ -35,12 +30,8 @@ struct Level {
             wall.size = {2, 2};
             map.obstacles.push_back(wall);
         }
-        world.registerScene(1, [map](engine::World& w) { game::buildLevel(w, map, 1); });
-        world.loadScene(1);
-        auto layers = game::setUpLayers(engine::physics::PhysicsWorld::of(world));
-        auto level = game::makeLevelTemplates(layers);
-        auto shots = game::makeEnemyProjectileTemplates(layers, level);
-        auto kinds = game::makeBotTemplates(layers, level, shots, game::makeLootTemplates(layers));
+        const bench::BotLevel made = bench::loadBotLevel(world, store, map);
+        const game::BotTemplates& kinds = made.kinds;
         const engine::Template* roster[] = {&kinds.BotDaiUy, &kinds.BotAka, &kinds.BotSungLuc,
                                             &kinds.BotKhien};
         for (int i = 0; i < bots; ++i)

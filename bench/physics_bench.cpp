@@ -1,5 +1,7 @@
 // Physics under load: one crowded arena stepped through our layer and, for comparison, the same
-// work written against Box2D directly. The ratio of the two is what our layer costs.
+// work written against Box2D directly. The ratio of the two is what our layer costs. A third
+// variant fills the same arena with the game's own bots and bot bullets in a level scene: what a
+// frame of play costs against the bare physics.
 #include <benchmark/benchmark.h>
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bot_level.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -20,6 +23,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/null/null_platform.h"
 #include "engine/store/profile_store.h"
+#include "game/core/tags.h"
+#include "game/scenes/level_map.h"
 
 namespace {
 
@@ -125,9 +130,10 @@ Vec2 shotVelocity(engine::Random& random) {
 // variants show that they did the same work.
 struct Tally {
     std::uint64_t triggers = 0;
-    std::uint64_t hits = 0;     // of both casts, the caster's own box included
-    std::uint64_t seen = 0;     // bots in sight before the first wall
-    std::uint64_t blocked = 0;  // way casts that met a wall
+    std::uint64_t hits = 0;        // of both casts, the caster's own box included
+    std::uint64_t seen = 0;        // bots in sight before the first wall
+    std::uint64_t blocked = 0;     // way casts that met a wall
+    std::uint64_t candidates = 0;  // raw only: fixtures the casts' broad phase handed over
 };
 
 double fastest(const std::vector<double>& values) {
@@ -146,6 +152,7 @@ void reportTally(benchmark::State& state, const Tally& tally) {
     state.counters["hits"] = perStep(tally.hits);
     state.counters["seen"] = perStep(tally.seen);
     state.counters["blocked"] = perStep(tally.blocked);
+    if (tally.candidates) state.counters["candidates"] = perStep(tally.candidates);
 }
 
 // ---- Our layer ---------------------------------------------------------------------------------
@@ -329,7 +336,7 @@ struct Hit {
 // Every fixture a square of `half` half-side meets when swept from `origin` by `travel`,
 // nearest first; those it starts inside at fraction 0.
 void boxCast(const b2World& world, Query& query, b2Vec2 origin, float half, b2Vec2 travel,
-             std::vector<Hit>& hits) {
+             std::vector<Hit>& hits, std::uint64_t& candidates) {
     hits.clear();
     b2PolygonShape box;
     box.SetAsBox(half, half);
@@ -341,6 +348,7 @@ void boxCast(const b2World& world, Query& query, b2Vec2 origin, float half, b2Ve
     swept.Combine(a0, a1);
     query.found.clear();
     world.QueryAABB(&query, swept);
+    candidates += query.found.size();
 
     const bool moving = travel.x != 0.0f || travel.y != 0.0f;
     b2ShapeCastInput in;
@@ -461,7 +469,8 @@ private:
             const b2Vec2 dir(static_cast<float>(-at.x / d), static_cast<float>(-at.y / d));
             sight = reach * dir;
         }
-        boxCast(world_, query_, at, kSightBox / kUnitsPerMeter / 2, sight, hits_);
+        boxCast(world_, query_, at, kSightBox / kUnitsPerMeter / 2, sight, hits_,
+                tally_->candidates);
         tally_->hits += hits_.size();
         for (const Hit& hit : hits_) {
             if (hit.fixture->GetBody() == bot.body) continue;
@@ -471,7 +480,7 @@ private:
         }
 
         const b2Vec2 way = meters(bot.heading * kWayLength);
-        boxCast(world_, query_, at, kWayBox / kUnitsPerMeter / 2, way, hits_);
+        boxCast(world_, query_, at, kWayBox / kUnitsPerMeter / 2, way, hits_, tally_->candidates);
         tally_->hits += hits_.size();
         for (const Hit& hit : hits_)
             if (hit.fixture->GetFilterData().categoryBits == kWallBit) {
@@ -523,6 +532,110 @@ BENCHMARK(BM_RawBox2D)
     ->Unit(benchmark::kMicrosecond)
     ->Apply(timedRuns);
 
+// ---- The game's own bots ----------------------------------------------------------------------
+
+namespace real {
+
+using engine::ObjectHandle;
+
+// The game's maps run from (0, 0) to (width, -height); the arena's centre goes to the middle.
+constexpr Vec2 kOffset{kArena / 2, -kArena / 2};
+
+struct Bench {
+    engine::NullPlatform platform;
+    engine::SimulatedClock clock;
+    engine::ProfileStore store{":memory:"};
+    engine::World world{engine::WorldServices{platform, clock, store, kRunSeed}};
+};
+
+// Keeps every bot's three bullets in the air: one that has flown its range or met a wall is
+// fired again from its bot (at the soldier in the middle, as the game's bullets fly).
+class Rearm final : public engine::System {
+public:
+    Rearm(const engine::Template& bullet, std::vector<ObjectHandle> bots,
+          std::vector<ObjectHandle> shots)
+        : bullet_(bullet), bots_(std::move(bots)), shots_(std::move(shots)) {}
+
+    void input(engine::World& world) override {
+        for (std::size_t k = 0; k < shots_.size(); ++k) {
+            if (shots_[k]) continue;
+            const GameObject* bot = bots_[k / kShotsPerBot].get();
+            if (!bot) continue;
+            shots_[k] = world.instantiate(bullet_, bot->position()).handle();
+            ++fired;
+        }
+    }
+
+    std::uint64_t fired = 0;
+
+private:
+    engine::Template bullet_;
+    std::vector<ObjectHandle> bots_;
+    std::vector<ObjectHandle> shots_;
+};
+
+// The arena as a level: its walls as the map's walls, the soldier in the middle (he outlives the
+// run), and the bots of four kinds at the layout's places with its shots as their bullets.
+Rearm& build(Bench& b, const Layout& layout) {
+    engine::World& world = b.world;
+    game::LevelMap map;
+    map.width = static_cast<int>(kArena);
+    map.height = static_cast<int>(kArena);
+    map.playerStart = kOffset;
+    map.cameraFarCorner = {kArena, kArena};
+    for (Vec2 at : layout.walls) {
+        game::Obstacle wall;
+        wall.center = at + kOffset;
+        wall.size = {kWallSize, kWallSize};
+        map.obstacles.push_back(wall);
+    }
+    const bench::BotLevel made = bench::loadBotLevel(world, b.store, map);
+    const game::BotTemplates& kinds = made.kinds;
+    const game::EnemyProjectileTemplates& shots = made.shots;
+    const engine::Template* roster[] = {&kinds.BotSungLuc, &kinds.BotDaiUy, &kinds.BotAka,
+                                        &kinds.BotKhien};
+    std::vector<ObjectHandle> bots, bullets;
+    for (std::size_t i = 0; i < layout.bots.size(); ++i) {
+        bots.push_back(world.instantiate(*roster[i % 4], layout.bots[i] + kOffset).handle());
+        for (int k = 0; k < kShotsPerBot; ++k)
+            bullets.push_back(
+                world.instantiate(shots.botBullet, layout.shots[i * kShotsPerBot + k].at + kOffset)
+                    .handle());
+    }
+    return world.addSystem(
+        std::make_unique<Rearm>(shots.botBullet, std::move(bots), std::move(bullets)));
+}
+
+}  // namespace real
+
+// One frame of 0.02 s: one fixed step, the bots' and bullets' ticks, animation, removals.
+void BM_GameBots(benchmark::State& state) {
+    const Layout layout = makeLayout(static_cast<int>(state.range(0)));
+    real::Bench b;
+    real::Rearm& rearm = real::build(b, layout);
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        b.world.frame(engine::World::kFixedStep);
+    rearm.fired = 0;
+    std::uint64_t bots = 0, bullets = 0;
+    for (auto _ : state) {
+        b.world.frame(engine::World::kFixedStep);
+        bots += b.world.countWithTag(game::tags::botAI);
+        bullets += b.world.countWithTag(game::tags::BotBullet);
+    }
+    auto perStep = [](std::uint64_t n) {
+        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["bots"] = perStep(bots);
+    state.counters["bullets"] = perStep(bullets);
+    state.counters["fired"] = perStep(rearm.fired);
+}
+BENCHMARK(BM_GameBots)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(timedRuns);
+
 // ---- Summary -----------------------------------------------------------------------------------
 
 // Shows the fastest and the median run of each benchmark, then ours against raw per bot count
@@ -543,9 +656,9 @@ public:
             if (!fastestRun && run.aggregate_name != "median") continue;
             shown.push_back(run);
             Figures& f = figures_[std::stoi(run.run_name.args)];
-            const bool ours = run.run_name.function_name == "BM_OurLayer";
-            (fastestRun ? (ours ? f.oursFastest : f.rawFastest)
-                        : (ours ? f.oursMedian : f.rawMedian)) = run.GetAdjustedCPUTime();
+            const std::string& name = run.run_name.function_name;
+            Pair& pair = name == "BM_OurLayer" ? f.ours : name == "BM_GameBots" ? f.game : f.raw;
+            (fastestRun ? pair.fastest : pair.median) = run.GetAdjustedCPUTime();
         }
         if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
@@ -553,31 +666,35 @@ public:
     void printSummary() const {
         if (figures_.empty()) return;
         std::FILE* out = stdout;
-        std::fprintf(out, "\nCPU time per step in us, fastest of %d runs (goal: ratio <= 1.20)\n",
+        std::fprintf(out,
+                     "\nCPU time per step in us, fastest of %d runs (goals: ours/raw <= 1.20, "
+                     "game/raw <= 2.00)\n",
                      kRuns);
-        std::fprintf(out, "%8s %12s %12s %8s %16s\n", "bots", "ours", "raw", "ratio",
-                     "median ratio");
+        std::fprintf(out, "%8s %11s %11s %11s %9s %9s %13s\n", "bots", "ours", "raw", "game",
+                     "ours/raw", "game/raw", "median ratios");
         for (const auto& [bots, f] : figures_) {
-            if (f.oursFastest <= 0.0 || f.rawFastest <= 0.0) continue;
-            std::fprintf(out, "%8d %12.2f %12.2f %8.3f", bots, f.oursFastest, f.rawFastest,
-                         f.oursFastest / f.rawFastest);
-            if (f.oursMedian > 0.0 && f.rawMedian > 0.0)
-                std::fprintf(out, " %16.3f", f.oursMedian / f.rawMedian);
-            std::fprintf(out, "\n");
+            std::fprintf(out, "%8d %11.2f %11.2f %11.2f %9.3f %9.3f %6.3f %6.3f\n", bots,
+                         f.ours.fastest, f.raw.fastest, f.game.fastest,
+                         ratio(f.ours.fastest, f.raw.fastest), ratio(f.game.fastest, f.raw.fastest),
+                         ratio(f.ours.median, f.raw.median), ratio(f.game.median, f.raw.median));
         }
         auto small = figures_.find(10), large = figures_.find(1000);
         if (small == figures_.end() || large == figures_.end()) return;
         const Figures& s = small->second;
         const Figures& l = large->second;
-        if (s.oursFastest > 0.0 && s.rawFastest > 0.0)
-            std::fprintf(out, "growth from 10 to 1000 bots: ours x%.1f, raw x%.1f\n",
-                         l.oursFastest / s.oursFastest, l.rawFastest / s.rawFastest);
+        std::fprintf(out, "growth from 10 to 1000 bots: ours x%.1f, raw x%.1f, game x%.1f\n",
+                     ratio(l.ours.fastest, s.ours.fastest), ratio(l.raw.fastest, s.raw.fastest),
+                     ratio(l.game.fastest, s.game.fastest));
     }
 
 private:
+    static double ratio(double a, double b) { return a > 0.0 && b > 0.0 ? a / b : 0.0; }
+
+    struct Pair {
+        double fastest = 0.0, median = 0.0;
+    };
     struct Figures {
-        double oursFastest = 0.0, rawFastest = 0.0;
-        double oursMedian = 0.0, rawMedian = 0.0;
+        Pair ours, raw, game;
     };
     std::map<int, Figures> figures_;  // by bot count
 };

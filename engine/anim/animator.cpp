@@ -27,6 +27,9 @@ const State* Controller::find(std::string_view name) const {
 // ---- Animator ----------------------------------------------------------------------------------
 
 void Animator::awake() {
+    // Room for the few triggers a controller has, made with the object rather than at its first
+    // trigger in the middle of play.
+    triggers_.reserve(kTriggerRoom);
     AnimationSystem::of(world()).add(*this);
     syncController();
 }

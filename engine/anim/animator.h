@@ -71,6 +71,7 @@ private:
     const std::string noState_;
     int frame_ = 0;
     double time_ = 0.0;
+    static constexpr std::size_t kTriggerRoom = 4;
     std::vector<std::string> triggers_;
 };
 

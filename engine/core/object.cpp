@@ -109,6 +109,7 @@ bool GameObject::setParent(GameObject* parent) {
     if (parent && parent->world_ != world_) return false;
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    world_->touchStructure();
     if (parent_) parent_->children_.push_back(this);
     touchTransform();
     refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
@@ -127,7 +128,13 @@ void GameObject::attach(std::unique_ptr<Behaviour> behaviour, std::uint32_t hook
     b.world_ = world_;
     b.hooks_ = hooks;
     behaviours_.push_back(std::move(behaviour));
+    lookups_ = {};
     world_->registerBehaviour(*this, b, hooks);
+}
+
+void GameObject::remember(const std::type_info* type, void* found) const {
+    lookups_[nextLookup_] = Lookup{type, found};
+    nextLookup_ = static_cast<std::uint8_t>((nextLookup_ + 1) % lookups_.size());
 }
 
 }  // namespace engine

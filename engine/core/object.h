@@ -1,10 +1,13 @@
 // A scene object: name, tag, active flag, transform, parent and children, attached behaviours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -72,12 +75,19 @@ public:
         attach(std::move(owned), overriddenHooks<T>());
         return ref;
     }
-    // The first behaviour of type T (or derived), or nullptr.
+    // The first behaviour of type T (or derived), or nullptr. The answer is remembered until a
+    // behaviour is attached: objects are asked for the same few types every frame, and a
+    // dynamic_cast that fails walks the whole class hierarchy.
     template <class T>
     T* get() const {
+        const std::type_info* key = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(b.get()))) break;
+        remember(key, const_cast<std::remove_const_t<T>*>(found));
+        return found;
     }
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
@@ -90,6 +100,7 @@ private:
     GameObject(World& world, ObjectId id, std::uint64_t serial, std::string name);
 
     void attach(std::unique_ptr<Behaviour> behaviour, std::uint32_t hooks);
+    void remember(const std::type_info* type, void* found) const;
     void refreshActiveInHierarchy(bool parentActive);
     void touchTransform();
 
@@ -109,6 +120,13 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    // Answers of get<T>, by T's type_info (a type seen through two type_info objects only misses).
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;  // a T*, or nullptr for none
+    };
+    mutable std::array<Lookup, 4> lookups_{};
+    mutable std::uint8_t nextLookup_ = 0;
 };
 
 }  // namespace engine

@@ -220,6 +220,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
         new GameObject(*this, ObjectId{index, slot.generation}, nextSerial_++, std::move(name)));
     GameObject& object = *slot.object;
     creationOrder_.push_back(&object);
+    touchStructure();
     indexInsert(byName_, object.name_, &object);
     if (parent && !parent->removed_ && parent->world_ == this) object.setParent(parent);
     return object;
@@ -250,6 +251,7 @@ void World::leaveBatch() {
 }
 
 void World::registerBehaviour(GameObject& object, Behaviour& behaviour, std::uint32_t hooks) {
+    touchStructure();
     entries_.push_back(Entry{&behaviour, &object, hooks});
     pendingAwake_.push_back(&behaviour);
     pendingStart_.push_back(&behaviour);
@@ -275,6 +277,7 @@ void World::flushAwakes() {
 
 void World::onMarkedRemoved(GameObject& object) {
     anyRemoved_ = true;
+    touchStructure();
     if (object.activeInHierarchy_) {
         for (auto& b : object.behaviours_)
             if (b->awoken_) b->onDisable();
@@ -287,6 +290,7 @@ void World::onMarkedRemoved(GameObject& object) {
 }
 
 void World::onActiveChanged(GameObject& object, bool activeInHierarchy) {
+    touchStructure();
     if (object.removed_) return;
     for (auto& b : object.behaviours_) {
         if (!b->awoken_) continue;
@@ -307,12 +311,16 @@ void World::onOwnFlagChanged(GameObject& object) {
 void World::freeRemoved() {
     if (!anyRemoved_) return;
     anyRemoved_ = false;
+    touchStructure();
     auto dead = [](const GameObject* o) { return o->removed_; };
     std::erase_if(entries_, [&](const Entry& e) { return dead(e.object); });
     std::erase_if(pendingStart_, [&](Behaviour* b) { return b && dead(b->object_); });
     std::erase_if(routineOwners_, [&](Behaviour* b) { return dead(b->object_); });
 
+    // The member's room is reused from frame to frame; taken out while in use, so that a free
+    // reached from an onDestroy would work on a list of its own.
     std::vector<GameObject*> doomed;
+    doomed.swap(doomed_);
     for (GameObject* o : creationOrder_)
         if (o->removed_) doomed.push_back(o);
     std::erase_if(creationOrder_, dead);
@@ -331,6 +339,8 @@ void World::freeRemoved() {
         ++slot.generation;
         freeSlots_.push_back(id.index);
     }
+    doomed.clear();
+    doomed_.swap(doomed);
 }
 
 void World::unloadAll() {
@@ -354,8 +364,14 @@ void World::indexInsert(Index& index, const std::string& key, GameObject* object
 void World::indexErase(Index& index, const std::string& key, GameObject* object) {
     auto it = index.find(key);
     if (it == index.end()) return;
-    std::erase(it->second, object);
-    if (it->second.empty()) index.erase(it);
+    // The list is in creation order (indexInsert), so the object is found by halving: a level
+    // with thousands of bullets of one name removes dozens of them a frame.
+    auto& list = it->second;
+    auto at = std::lower_bound(
+        list.begin(), list.end(), object,
+        [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+    if (at != list.end() && *at == object) list.erase(at);
+    if (list.empty()) index.erase(it);
 }
 
 void World::reindexTag(GameObject& object, const std::string& oldTag) {
@@ -406,14 +422,6 @@ std::vector<GameObject*> World::findAll(std::string_view name) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return out;
     for (GameObject* o : it->second)
-        if (!o->removed_) out.push_back(o);
-    return out;
-}
-
-std::vector<GameObject*> World::objects() const {
-    std::vector<GameObject*> out;
-    out.reserve(creationOrder_.size());
-    for (GameObject* o : creationOrder_)
         if (!o->removed_) out.push_back(o);
     return out;
 }

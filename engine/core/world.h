@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +35,50 @@ struct WorldServices {
 };
 
 using SceneBuilder = std::function<void(World&)>;
+
+// The live objects of a world in creation order, read from the world as it is: nothing is
+// copied, an object made while the list is walked is reached too, one removed is skipped.
+class ObjectList {
+public:
+    struct End {};
+    class Iterator {
+    public:
+        GameObject* operator*() const { return (*list_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            skipRemoved();
+            return *this;
+        }
+        bool operator==(End) const { return at_ >= list_->size(); }
+
+    private:
+        friend class ObjectList;
+        Iterator(const std::vector<GameObject*>& list, std::size_t at) : list_(&list), at_(at) {
+            skipRemoved();
+        }
+        void skipRemoved() {
+            while (at_ < list_->size() && (*list_)[at_]->removed())
+                ++at_;
+        }
+        const std::vector<GameObject*>* list_;
+        std::size_t at_;
+    };
+
+    explicit ObjectList(const std::vector<GameObject*>& list) : list_(&list) {}
+    Iterator begin() const { return Iterator(*list_, 0); }
+    End end() const { return {}; }
+    bool empty() const { return begin() == end(); }
+    GameObject* front() const { return *begin(); }  // not on an empty list
+    std::size_t size() const {
+        std::size_t n = 0;
+        for (auto it = begin(); !(it == end()); ++it)
+            ++n;
+        return n;
+    }
+
+private:
+    const std::vector<GameObject*>* list_;
+};
 
 class World {
 public:
@@ -110,7 +156,11 @@ public:
     GameObject* find(std::string_view name) const;
     std::vector<GameObject*> findAll(std::string_view name) const;
     // Every object that is not removed, in creation order.
-    std::vector<GameObject*> objects() const;
+    ObjectList objects() const { return ObjectList(creationOrder_); }
+    // Changes whenever an object is made, removed, shown or hidden in the hierarchy, moved to
+    // another parent or given a behaviour: whatever was worked out from the object tree before
+    // (the widgets in drawing order) is stale once it differs.
+    std::uint64_t structureVersion() const { return structureVersion_; }
 
     // The live object of an id, or nullptr once it is removed.
     GameObject* resolve(ObjectId id) const {
@@ -148,13 +198,21 @@ public:
     S& addSystem(std::unique_ptr<S> system) {
         S& ref = *system;
         systems_.push_back(std::move(system));
+        systemLookups_.clear();
         return ref;
     }
+    // The first system of type S (or derived), or nullptr; answers are remembered until a system
+    // is added, since behaviours look theirs up all the time (every box cast names the physics).
     template <class S>
     S* system() const {
+        const std::type_info* key = &typeid(S);
+        for (const SystemLookup& l : systemLookups_)
+            if (l.type == key) return static_cast<S*>(l.found);
+        S* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<S*>(s.get()))) break;
+        systemLookups_.push_back({key, const_cast<std::remove_const_t<S>*>(found)});
+        return found;
     }
     // Services the program hands to behaviours (settings, ad networks); not owned.
     template <class T>
@@ -224,6 +282,7 @@ private:
     static void indexErase(Index& index, const std::string& key, GameObject* object);
     void reindexTag(GameObject& object, const std::string& oldTag);
     void reindexName(GameObject& object, const std::string& oldName);
+    void touchStructure() { ++structureVersion_; }
 
     WorldServices services_;
     Random random_;
@@ -232,6 +291,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GameObject*> creationOrder_;
+    std::vector<GameObject*> doomed_;  // freeRemoved's list, kept for its room
     std::uint64_t nextSerial_ = 1;
     Index byTag_;
     Index byName_;
@@ -249,6 +309,11 @@ private:
     int pendingScene_ = -1;
 
     std::vector<std::unique_ptr<System>> systems_;
+    struct SystemLookup {
+        const std::type_info* type;
+        void* found;  // an S*, or nullptr for none
+    };
+    mutable std::vector<SystemLookup> systemLookups_;
     std::vector<WorldObserver*> observers_;
     std::unordered_map<std::type_index, void*> extraServices_;
 
@@ -270,6 +335,7 @@ private:
     std::uint64_t heldFrameCount_ = 0;
     bool held_ = false;
     std::uint64_t routinePass_ = 0;
+    std::uint64_t structureVersion_ = 0;
 };
 
 // ---- Template definitions that need the world ------------------------------------------------

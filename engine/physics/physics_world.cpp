@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+constexpr std::size_t kContactRoom = 256;
+constexpr std::size_t kCandidateRoom = 512;
 
 Collider* colliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider*>(f->GetUserData().pointer);
@@ -64,6 +66,11 @@ PhysicsWorld::PhysicsWorld()
     // A resting body must still notice a trigger that appears on top of it.
     world_->SetAllowSleeping(false);
     meets_.fill(0xffffu);
+    // Room for a busy level from the start, so that a step or cast with more contacts or
+    // candidates than any before does not allocate in the middle of play.
+    begun_.reserve(kContactRoom);
+    delivering_.reserve(kContactRoom);
+    found_.reserve(kCandidateRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -87,6 +94,9 @@ PhysicsWorld& PhysicsWorld::of(World& world) {
 void PhysicsWorld::add(Body& body) {
     body.slot_ = bodies_.size();
     bodies_.push_back(&body);
+    // Any body may move in a later step (one shown again, one no longer static): the room for
+    // them is made now, while objects are being made anyway.
+    if (moving_.capacity() < bodies_.size()) moving_.reserve(bodies_.capacity());
 }
 
 void PhysicsWorld::erase(Body& body) {
@@ -227,15 +237,48 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
     FixtureList query(found_);
     world_->QueryAABB(&query, swept);
 
+    // The broad phase hands over everything in the bounding box of the sweep, which for a long
+    // slanting cast is mostly empty corners. A candidate whose fattened box lies wholly beside
+    // the band the box sweeps (across the cast) or before or past it (along it) cannot be met,
+    // and is passed over before the exact tests. The box's skin and a slop keep this on the
+    // safe side: it only ever drops candidates that the exact tests would drop.
+    const b2Vec2 along = distance > 0.0f ? b2Vec2(dir.x, dir.y) : b2Vec2(1.0f, 0.0f);
+    const b2Vec2 across(-along.y, along.x);
+    const b2Vec2 boxHalf(toMeters(w) / 2, toMeters(h) / 2);
+    const float skin = box.m_radius + b2_linearSlop;
+    auto boxReach = [&](b2Vec2 axis) {
+        return std::abs(boxHalf.x * b2Dot(from.q.GetXAxis(), axis)) +
+               std::abs(boxHalf.y * b2Dot(from.q.GetYAxis(), axis)) + skin;
+    };
+    const float acrossAt = b2Dot(from.p, across), acrossReach = boxReach(across);
+    const float alongAt = b2Dot(from.p, along), alongReach = boxReach(along);
+    const float alongEnd = alongAt + toMeters(distance);
+    auto outsideBand = [&](const b2AABB& aabb) {
+        const b2Vec2 centre = aabb.GetCenter(), half = aabb.GetExtents();
+        auto halfOn = [&](b2Vec2 axis) {
+            return std::abs(axis.x) * half.x + std::abs(axis.y) * half.y;
+        };
+        if (std::abs(b2Dot(centre, across) - acrossAt) > acrossReach + halfOn(across)) return true;
+        const float c = b2Dot(centre, along), r = halfOn(along);
+        return c + r < alongAt - alongReach || c - r > alongEnd + alongReach;
+    };
+
+    // Likewise a candidate whose box is clear of the cast box where it starts cannot overlap it.
+    b2AABB start = a0;
+    start.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+    start.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+
     b2DistanceProxy cast;
     cast.Set(&box, 0);
     for (b2Fixture* g : found_) {
         if (!(g->GetFilterData().categoryBits & layerMask)) continue;
+        const b2AABB& bounds = g->GetAABB(0);
+        if (outsideBand(bounds)) continue;
         Collider* c = colliderOf(g);
         GameObject* object = &c->body().object();
         if (object->removed() || !object->activeInHierarchy()) continue;
         const b2Transform& xg = g->GetBody()->GetTransform();
-        if (b2TestOverlap(&box, 0, g->GetShape(), 0, from, xg)) {
+        if (b2TestOverlap(start, bounds) && b2TestOverlap(&box, 0, g->GetShape(), 0, from, xg)) {
             hits.push_back(CastHit{object, c, 0.0f, origin, -dir});
             continue;
         }

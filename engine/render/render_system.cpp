@@ -48,10 +48,11 @@ PixelRect square(const ui::Canvas& canvas, Vec2 centre, float side) {
     return canvas.toPixels(ui::Rect{centre.x - side / 2, centre.y - side / 2, side, side});
 }
 
-void drawWorld(const World& world, Backend& backend, const View& view) {
-    std::vector<const SpriteRenderer*> sprites;
+void drawWorld(const World& world, Backend& backend, const View& view,
+               std::vector<const SpriteRenderer*>& sprites) {
+    sprites.clear();
     for (GameObject* o : world.objects()) {
-        if (!o->activeInHierarchy()) continue;
+        if (!o->activeInHierarchy() || !o->get<SpriteRenderer>()) continue;
         for (const auto& b : o->behaviours())
             if (const auto* s = dynamic_cast<const SpriteRenderer*>(b.get()))
                 if (s->visible && !s->sprite.empty()) sprites.push_back(s);
@@ -122,7 +123,7 @@ void RenderSystem::draw(World& world) {
     backend.begin(camera ? camera->background : kBlack);
 
     if (auto view = viewOf(world, static_cast<float>(width), static_cast<float>(height)))
-        drawWorld(world, backend, *view);
+        drawWorld(world, backend, *view, sprites_);
 
     // The platform's safe area belongs to its screen; a backend of another size (a screenshot)
     // has no notch.
@@ -130,11 +131,18 @@ void RenderSystem::draw(World& world) {
     int sx = 0, sy = 0, sw = width, sh = height;
     if (platform.screenWidth() == width && platform.screenHeight() == height)
         platform.safeArea(sx, sy, sw, sh);
-    ui::layoutCanvases(world, width, height, sx, sy, sw, sh);
     const auto* ui = world.system<ui::UiSystem>();
+    if (ui)
+        ui::layoutCanvases(ui->canvases(world), width, height, sx, sy, sw, sh);
+    else
+        ui::layoutCanvases(world, width, height, sx, sy, sw, sh);
     const bool sticksHidden = ui && ui->padActive();
-    for (const GameObject* o : ui::drawOrder(world))
-        drawWidget(*o, backend, sticksHidden);
+    if (ui)
+        for (const GameObject* o : ui->drawOrder(world))
+            drawWidget(*o, backend, sticksHidden);
+    else
+        for (const GameObject* o : ui::drawOrder(world))
+            drawWidget(*o, backend, sticksHidden);
     if (overlay_) overlay_(world, backend);
 
     backend.end();

@@ -3,12 +3,15 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/system.h"
 #include "engine/render/backend.h"
 
 namespace engine::render {
+
+class SpriteRenderer;
 
 class RenderSystem final : public System {
 public:
@@ -36,6 +39,7 @@ public:
 private:
     Backend* backend_ = nullptr;
     std::function<void(World&, Backend&)> overlay_;
+    std::vector<const SpriteRenderer*> sprites_;  // the frame's sprites, kept for their room
 };
 
 }  // namespace engine::render

@@ -27,24 +27,57 @@ bool insideAnotherCanvas(const GameObject& object) {
 
 std::vector<Canvas*> activeCanvases(const World& world) {
     std::vector<Canvas*> out;
+    activeCanvases(world, out);
+    return out;
+}
+
+void activeCanvases(const World& world, std::vector<Canvas*>& out) {
+    out.clear();
     for (GameObject* o : world.objects()) {
         if (!live(*o)) continue;
         if (auto* c = o->get<Canvas>()) out.push_back(c);
     }
-    return out;
 }
 
 void layoutCanvases(const World& world, int width, int height, int safeX, int safeY, int safeW,
                     int safeH) {
-    for (Canvas* c : activeCanvases(world))
+    layoutCanvases(activeCanvases(world), width, height, safeX, safeY, safeW, safeH);
+}
+
+void layoutCanvases(const std::vector<Canvas*>& canvases, int width, int height, int safeX,
+                    int safeY, int safeW, int safeH) {
+    for (Canvas* c : canvases)
         c->layout(width, height, safeX, safeY, safeW, safeH);
 }
 
 std::vector<GameObject*> drawOrder(const World& world) {
     std::vector<GameObject*> out;
-    for (Canvas* c : activeCanvases(world))
-        if (!insideAnotherCanvas(c->object())) collect(c->object(), out);
+    drawOrder(activeCanvases(world), out);
     return out;
+}
+
+void drawOrder(const std::vector<Canvas*>& canvases, std::vector<GameObject*>& out) {
+    out.clear();
+    for (Canvas* c : canvases)
+        if (!insideAnotherCanvas(c->object())) collect(c->object(), out);
+}
+
+const std::vector<Canvas*>& WidgetTree::canvases(const World& world) {
+    refresh(world);
+    return canvases_;
+}
+
+const std::vector<GameObject*>& WidgetTree::drawOrder(const World& world) {
+    refresh(world);
+    return order_;
+}
+
+void WidgetTree::refresh(const World& world) {
+    if (world_ == &world && version_ == world.structureVersion()) return;
+    world_ = &world;
+    version_ = world.structureVersion();
+    activeCanvases(world, canvases_);
+    ui::drawOrder(canvases_, order_);
 }
 
 bool isInside(const GameObject& object, const GameObject& ancestor) {

@@ -67,12 +67,13 @@ Vec2 fingerAxes(const Stick& stick, Vec2 pixel) {
 }
 
 template <class T>
-std::vector<T*> visibleOf(const World& world) {
-    std::vector<T*> out;
-    for (GameObject* o : drawOrder(world))
+void visibleOf(const std::vector<GameObject*>& order, std::vector<T*>& out) {
+    out.clear();
+    for (GameObject* o : order) {
+        if (!o->get<T>()) continue;  // the common case, answered from the object's lookups
         for (const auto& b : o->behaviours())
             if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
-    return out;
+    }
 }
 
 }  // namespace
@@ -92,7 +93,8 @@ void UiSystem::input(World& world) {
     Platform& platform = world.platform();
     int sx = 0, sy = 0, sw = 0, sh = 0;
     platform.safeArea(sx, sy, sw, sh);
-    layoutCanvases(world, platform.screenWidth(), platform.screenHeight(), sx, sy, sw, sh);
+    layoutCanvases(canvases(world), platform.screenWidth(), platform.screenHeight(), sx, sy, sw,
+                   sh);
 
     std::vector<input::Event> events;
     platform.pollEvents(events);
@@ -155,7 +157,7 @@ void UiSystem::objectDeactivated(GameObject& object) {
 // ---- Pointers ----------------------------------------------------------------------------------
 
 GameObject* UiSystem::hit(World& world, Vec2 pixel) const {
-    const std::vector<GameObject*> order = drawOrder(world);
+    const std::vector<GameObject*>& order = drawOrder(world);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject& o = **it;
         if (interactive(o)) {
@@ -225,7 +227,8 @@ void UiSystem::onPointer(World& world, const input::PointerEvent& e) {
                 if (field) field->focused = true;
             }
         } else if (e.id == 0) {
-            for (Stick* s : visibleOf<Stick>(world)) {
+            gatherSticks(world);
+            for (Stick* s : sticks_) {
                 if (s->role != Stick::Role::Aim || s->owner_ || covered(s->object())) continue;
                 s->owner_ = 0;
                 touch.stick = s->object().handle();
@@ -354,7 +357,8 @@ void UiSystem::applyDrives(World& world) {
 
     const bool zeroMove = !move && moveDriven_;
     const bool zeroAim = !aim && aimDriven_;
-    for (Stick* s : visibleOf<Stick>(world)) {
+    gatherSticks(world);
+    for (Stick* s : sticks_) {
         if (s->owner_ || covered(s->object())) continue;
         const bool isMove = s->role == Stick::Role::Move;
         const std::optional<Vec2>& want = isMove ? move : aim;
@@ -368,8 +372,13 @@ void UiSystem::applyDrives(World& world) {
 }
 
 void UiSystem::releaseCoveredSticks(World& world) {
-    for (Stick* s : visibleOf<Stick>(world))
+    gatherSticks(world);
+    for (Stick* s : sticks_)
         if (covered(s->object())) s->release();
+}
+
+void UiSystem::gatherSticks(const World& world) {
+    visibleOf(drawOrder(world), sticks_);
 }
 
 void UiSystem::fireBound(World& world, const std::string& objectName, bool pointerDown) {
@@ -390,7 +399,7 @@ void UiSystem::unfocusFieldsExcept(World& world, const TextField* keep) {
 // ---- Queries and script actions ----------------------------------------------------------------
 
 const GameObject* UiSystem::coveringPanel(const GameObject& object) const {
-    const std::vector<GameObject*> order = drawOrder(object.world());
+    const std::vector<GameObject*>& order = drawOrder(object.world());
     auto at = std::find(order.begin(), order.end(), &object);
     if (at == order.end()) return nullptr;
     // Everything after the object is drawn over it. A panel the object sits inside comes before
@@ -406,8 +415,11 @@ bool UiSystem::covered(const GameObject& object) const {
 
 TextField* UiSystem::focusedField() const {
     if (!world_) return nullptr;
-    for (TextField* f : visibleOf<TextField>(*world_))
-        if (f->focused) return f;
+    for (GameObject* o : drawOrder(*world_)) {
+        if (!o->get<TextField>()) continue;
+        for (const auto& b : o->behaviours())
+            if (auto* f = dynamic_cast<TextField*>(b.get()); f && f->focused) return f;
+    }
     return nullptr;
 }
 

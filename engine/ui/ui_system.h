@@ -10,6 +10,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/system.h"
 #include "engine/input/events.h"
+#include "engine/ui/hierarchy.h"
 #include "engine/ui/widgets.h"
 
 namespace engine::ui {
@@ -52,6 +53,13 @@ public:
     // Lets go of every stick, as a finger leaving the screen would.
     void releaseSticks();
 
+    // The world's active canvases and its widgets in drawing order (see hierarchy.h), kept from
+    // one call to the next while the object tree stays the same.
+    const std::vector<Canvas*>& canvases(const World& world) const { return tree_.canvases(world); }
+    const std::vector<GameObject*>& drawOrder(const World& world) const {
+        return tree_.drawOrder(world);
+    }
+
     // Desktop and gamepad mapping, set by the scene: a key works the pointer-down or the tap of
     // the widget with that object name; the move keys and left pad stick drive Role::Move, the
     // mouse and right pad stick Role::Aim. Keys go by SDL name; single letters in either case.
@@ -91,6 +99,8 @@ private:
     void aimWithMouse(World& world, Stick& stick, Vec2 pixel) const;
     void fireBound(World& world, const std::string& objectName, bool pointerDown);
     void unfocusFieldsExcept(World& world, const TextField* keep);
+    // The visible sticks, in drawing order, into sticks_.
+    void gatherSticks(const World& world);
 
     World* world_ = nullptr;
     std::map<int, Touch> touches_;
@@ -101,6 +111,8 @@ private:
     bool suspended_ = false;
     bool holding_ = false;
     bool padActive_ = false;
+    mutable WidgetTree tree_;
+    std::vector<Stick*> sticks_;  // kept for its room
 };
 
 }  // namespace engine::ui

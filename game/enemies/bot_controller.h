@@ -10,6 +10,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
+#include "engine/physics/physics_world.h"
 
 namespace game {
 
@@ -101,6 +102,10 @@ private:
     void spawnAtRandomPoint(const engine::Template& item, engine::Vec2 at);
     engine::Vec2 randomPointNear(engine::Vec2 at);
     engine::Vec2 soldierPosition() const;
+
+    // What the last cast met; kept for its room, so casting allocates nothing once warm.
+    static constexpr std::size_t kCastRoom = 32;
+    mutable std::vector<engine::physics::CastHit> hits_;
 };
 
 }  // namespace game

@@ -26,9 +26,9 @@ template <class D>
 bool BotController<D>::blockedAlong(engine::Vec2 origin, engine::Vec2 direction, float length,
                                     float box, double angle) const {
     // The box starts inside the bot's own collider; only obstacles ever block.
-    auto hits = engine::physics::PhysicsWorld::of(world()).boxCast(
-        origin, {box, box}, static_cast<float>(angle), direction, length);
-    return std::any_of(hits.begin(), hits.end(), [](const engine::physics::CastHit& h) {
+    engine::physics::PhysicsWorld::of(world()).boxCast(
+        origin, {box, box}, static_cast<float>(angle), direction, length, hits_);
+    return std::any_of(hits_.begin(), hits_.end(), [](const engine::physics::CastHit& h) {
         return h.object->compareTag(tags::Environment);
     });
 }
@@ -112,6 +112,7 @@ void BotController<D>::Walk() {
 
 template <class D>
 void BotController<D>::start() {
+    hits_.reserve(kCastRoom);
     rg = object().template get<engine::physics::Body>();
     bc = rg ? rg->firstCollider(engine::physics::Collider::Shape::Box) : nullptr;
     detectPlayer = false;

@@ -12,8 +12,8 @@ constexpr std::size_t kMaxFonts = 16;
 
 }  // namespace
 
-std::size_t TextCache::KeyHash::operator()(const Key& key) const {
-    std::size_t h = std::hash<std::string>{}(key.text);
+std::size_t TextCache::KeyHash::operator()(const KeyView& key) const {
+    std::size_t h = std::hash<std::string_view>{}(key.text);
     const std::uint64_t extra = (std::uint64_t(std::uint32_t(key.pixelSize)) << 32) | key.rgb;
     h ^= std::hash<std::uint64_t>{}(extra) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
@@ -51,9 +51,9 @@ TTF_Font* TextCache::font(int pixelSize) {
 
 TextCache::Rendered TextCache::get(const std::string& utf8, int pixelSize, SDL_Color color) {
     if (utf8.empty() || pixelSize < 1) return {};
-    Key key{utf8, pixelSize,
-            (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) | color.b};
-    if (auto found = index_.find(key); found != index_.end()) {
+    const std::uint32_t rgb =
+        (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) | color.b;
+    if (auto found = index_.find(KeyView{utf8, pixelSize, rgb}); found != index_.end()) {
         entries_.splice(entries_.begin(), entries_, found->second);
         const Entry& entry = *found->second;
         return {entry.texture.get(), entry.width, entry.height};
@@ -72,6 +72,7 @@ TextCache::Rendered TextCache::get(const std::string& utf8, int pixelSize, SDL_C
         index_.erase(entries_.back().key);
         entries_.pop_back();
     }
+    Key key{utf8, pixelSize, rgb};
     entries_.push_front(Entry{key, std::move(texture), surface->w, surface->h});
     index_.emplace(std::move(key), entries_.begin());
     const Entry& entry = entries_.front();

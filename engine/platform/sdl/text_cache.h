@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/platform/sdl/libraries.h"
@@ -41,10 +42,27 @@ private:
         std::string text;
         int pixelSize = 0;
         std::uint32_t rgb = 0;
-        friend bool operator==(const Key&, const Key&) = default;
     };
+    // A key to look up with, without copying the text: every label is looked up every frame.
+    struct KeyView {
+        std::string_view text;
+        int pixelSize = 0;
+        std::uint32_t rgb = 0;
+    };
+    static KeyView view(const Key& key) { return {key.text, key.pixelSize, key.rgb}; }
+    static KeyView view(const KeyView& key) { return key; }
     struct KeyHash {
-        std::size_t operator()(const Key& key) const;
+        using is_transparent = void;
+        std::size_t operator()(const Key& key) const { return (*this)(view(key)); }
+        std::size_t operator()(const KeyView& key) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const KeyView x = view(a), y = view(b);
+            return x.text == y.text && x.pixelSize == y.pixelSize && x.rgb == y.rgb;
+        }
     };
     struct Entry {
         Key key;
@@ -66,7 +84,7 @@ private:
     bool fontFailed_ = false;
     std::map<int, FontPtr> fonts_;
     std::list<Entry> entries_;  // most recently used first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash, KeyEqual> index_;
 };
 
 }  // namespace engine::sdl
