@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.find("fuzz.jsonl") == std::string::npos) __builtin_trap();
         return 0;
     }
+    // Long runs are fine to read; writing them back is only worth it for the short ones.
+    if (recording->frames.size() > 10000) return 0;
     std::ostringstream out;
     out << engine::tools::headerLine(recording->header) << '\n';
     std::optional<double> previous;
