@@ -169,17 +169,20 @@ TEST(RealWindow, ClickingPlayInTheMenuOpensLevelOneAndTheSessionReplays) {
         ASSERT_EQ(
             dftest::runCommand(dftest::headlessProgram(DUSTFRONT_BINARY, profile + args)).code, 0);
 
-    Child game({"timeout", kProgramLimitSeconds, DUSTFRONT_BINARY, "--profile",
-                (dir / "profile.db").string(), "--size", "1024x576", "--seconds", "8", "--record",
-                (dir / "window.jsonl").string(), "--screenshot", (dir / "shot.png").string(),
-                "--dump-state", (dir / "dump.json").string()},
-               // SDL on X11 drops a click that comes within 10 ms of the window getting the focus,
-               // and a window still starting up reads both in one go. Mesa's software GL draws on
-               // threads of its own that ThreadSanitizer cannot see into: one thread keeps a
-               // sanitizer run about the program's own.
-               {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
-                "SDL_MOUSE_FOCUS_CLICKTHROUGH=1", "LP_NUM_THREADS=0"},
-               dir / "game.log");
+    Child game(
+        {"timeout", kProgramLimitSeconds, DUSTFRONT_BINARY, "--profile",
+         (dir / "profile.db").string(), "--size", "1024x576", "--seconds", "8", "--record",
+         (dir / "window.jsonl").string(), "--screenshot", (dir / "shot.png").string(),
+         "--dump-state", (dir / "dump.json").string()},
+        // SDL on X11 drops a click that comes within 10 ms of the window getting the focus,
+        // and a window still starting up reads both in one go. Mesa's software GL draws on
+        // threads of its own that ThreadSanitizer cannot see into: one thread keeps a
+        // sanitizer run about the program's own. The system's X, D-Bus and GL libraries
+        // keep some memory until the process ends; leaks of the game's own are the
+        // headless runs' to find (the sanitizer suite, valgrind).
+        {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy", "SDL_MOUSE_FOCUS_CLICKTHROUGH=1",
+         "LP_NUM_THREADS=0", "ASAN_OPTIONS=detect_leaks=0"},
+        dir / "game.log");
     ASSERT_TRUE(game.started());
 
     dftest::CommandResult r =
