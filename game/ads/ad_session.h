@@ -21,6 +21,20 @@ struct AdSession {
     static void ignore(engine::World& world, const std::string& event, const char* why) {
         world.log("ad event \"" + event + "\" ignored: " + why);
     }
+
+    // True (and logged) for an event of an ad the controller has let go, or of a controller
+    // whose scene has ended: nothing is done with it.
+    bool skip(const engine::Behaviour& controller, const char* event) const {
+        if (!controller.object().handle().get()) {
+            ignore(controller.world(), event, "its scene has ended");
+            return true;
+        }
+        if (released) {
+            ignore(controller.world(), event, "the ad was released");
+            return true;
+        }
+        return false;
+    }
 };
 
 }  // namespace game

@@ -65,17 +65,7 @@ public:
 private:
     engine::World& world() const { return owner_.world(); }
     bool rewardedAd() const { return rewarded(owner_.format_); }
-    bool skip(const char* event) {
-        if (!owner_.object().handle().get()) {
-            AdSession::ignore(world(), event, "its scene has ended");
-            return true;
-        }
-        if (session.released) {
-            AdSession::ignore(world(), event, "the ad was released");
-            return true;
-        }
-        return false;
-    }
+    bool skip(const char* event) const { return session.skip(owner_, event); }
 
     NetworkBController& owner_;
 };
