@@ -154,8 +154,9 @@ TEST_F(Replay, NetworkBOnItsThreadAndItsInterstitialReplayToTheRecordedState) {
                 for (const auto& tag : line["ads"])
                     if (tag[0] == "network B") ++fromB;
         EXPECT_GE(fromB, 1) << "network B's load";
-        if (!c.adOnScreen && recorded["ui"]["PanelVictory"]["visible"].get<bool>())
+        if (!c.adOnScreen && recorded["ui"]["PanelVictory"]["visible"].get<bool>()) {
             EXPECT_GE(fromB, 3) << "the panel came with the interstitial's close";
+        }
         replaysTo(in("ads.jsonl"), recorded["hash"]);
     }
 }
