@@ -6,6 +6,7 @@
 #include "game/play/collect_items.h"
 #include "game/play/health_bars.h"
 #include "game/scenes/level_map.h"
+#include "game/scenes/ui_builders.h"
 
 namespace game {
 
@@ -24,14 +25,7 @@ constexpr float kBarY = 26.0f;  // centre line of the bar, up from the plate's b
 constexpr Vec2 kCollectorSize{0.2f, 2.0f};
 const Vec2 kCollectFromStart{0.0f, -1.0f};
 
-ui::UiRect& anchored(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto& r = o.add<ui::UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = pivot;
-    r.position = position;
-    r.size = size;
-    return r;
-}
+using game::ui::anchored;
 
 GameObject& barImage(engine::World& w, const char* name, GameObject& plate, const char* sprite) {
     GameObject& o = w.create(name, &plate);
@@ -53,7 +47,7 @@ ui::Label& plateLabel(engine::World& w, const char* name, GameObject& plate, Vec
 }  // namespace
 
 void BarScaleToWidth::lateTick() {
-    auto* rect = object().get<ui::UiRect>();
+    auto* rect = object().get<engine::ui::UiRect>();
     if (!rect) return;
     const float fill = object().localScale().x;
     rect->size.x = fill > 0.0f ? fullWidth * fill : 0.0f;

@@ -35,14 +35,7 @@ constexpr Vec2 kSmallBox{1200, 640};
 constexpr Color kErrorColor{1.0f, 0.5f, 0.4f, 1.0f};
 constexpr Color kLockedColor{0.55f, 0.55f, 0.58f, 1.0f};
 
-widgets::UiRect& anchored(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto& r = o.add<widgets::UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = pivot;
-    r.position = position;
-    r.size = size;
-    return r;
-}
+using game::ui::anchored;
 
 GameObject& icon(engine::World& w, const std::string& name, GameObject& parent, Vec2 anchor,
                  Vec2 position, Vec2 size, const std::string& sprite) {

@@ -13,6 +13,12 @@ engine::ui::UiRect& place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) 
     return r;
 }
 
+engine::ui::UiRect& anchored(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    engine::ui::UiRect& r = place(o, anchor, position, size);
+    r.pivot = pivot;
+    return r;
+}
+
 engine::ui::UiRect& fill(GameObject& o) {
     auto& r = o.add<engine::ui::UiRect>();
     r.anchorMin = {0, 0};

@@ -11,6 +11,9 @@ namespace game::ui {
 
 engine::ui::UiRect& place(engine::GameObject& o, engine::Vec2 anchor, engine::Vec2 position,
                           engine::Vec2 size);
+// Anchored at one point of its parent, with its own pivot.
+engine::ui::UiRect& anchored(engine::GameObject& o, engine::Vec2 anchor, engine::Vec2 pivot,
+                             engine::Vec2 position, engine::Vec2 size);
 // Fills its parent.
 engine::ui::UiRect& fill(engine::GameObject& o);
 engine::ui::Label& label(engine::World& w, const std::string& name, engine::GameObject& parent,
