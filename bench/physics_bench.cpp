@@ -394,6 +394,7 @@ public:
         : sensors_(tally), world_(b2Vec2(0.0f, 0.0f)), tally_(&tally), random_(kRunSeed) {
         world_.SetContactListener(&sensors_);
         world_.SetAllowSleeping(false);
+        world_.SetAutoClearForces(false);
         for (Vec2 at : layout.walls)
             makeBody(b2_staticBody, at, {}, box(kWallSize), kWallBit, false);
         b2CircleShape circle;

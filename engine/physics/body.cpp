@@ -75,6 +75,12 @@ Collider& Body::attach(Collider::Shape shape, Vec2 size, float radius, Vec2 offs
     return ref;
 }
 
+std::size_t Body::rankOf(const Collider& collider) const {
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i].get() == &collider) return i;
+    return colliders_.size();
+}
+
 Collider* Body::firstCollider(Collider::Shape shape) const {
     for (const auto& c : colliders_)
         if (c->shape_ == shape) return c.get();
@@ -108,12 +114,16 @@ void Body::awake() {
 }
 
 void Body::onEnable() {
-    if (body_) body_->SetEnabled(true);
+    if (!body_) return;
+    body_->SetEnabled(true);
+    physics_->boxesChanged();
 }
 
 void Body::onDisable() {
     // Leaves the world at once: no contact, cast or push reaches a hidden or removed object.
-    if (body_) body_->SetEnabled(false);
+    if (!body_) return;
+    body_->SetEnabled(false);
+    physics_->boxesChanged();
 }
 
 void Body::onDestroy() {
@@ -167,6 +177,7 @@ void Body::createFixture(Collider& c) {
     def.filter.maskBits = physics_->maskOf(c.layer_);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     c.fixture_ = body_->CreateFixture(&def);
+    physics_->boxesChanged();
 
     float extent =
         c.shape_ == Collider::Shape::Box ? std::min(c.size_.x, c.size_.y) : 2 * c.radius_;
@@ -188,7 +199,9 @@ int Body::box2dType() const {
 void Body::refreshBodyType() {
     if (!body_) return;
     auto wanted = static_cast<b2BodyType>(box2dType());
-    if (body_->GetType() != wanted) body_->SetType(wanted);
+    if (body_->GetType() == wanted) return;
+    body_->SetType(wanted);
+    physics_->boxesChanged();
 }
 
 }  // namespace engine::physics

@@ -62,6 +62,8 @@ public:
     const std::vector<std::unique_ptr<Collider>>& colliders() const { return colliders_; }
     // The first collider of that shape, or nullptr.
     Collider* firstCollider(Collider::Shape shape) const;
+    // Where the collider stands among the body's, in the order they were added.
+    std::size_t rankOf(const Collider& collider) const;
 
     BodyType type() const { return type_; }
     void setVelocity(Vec2 velocity);

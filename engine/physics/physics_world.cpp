@@ -65,6 +65,9 @@ PhysicsWorld::PhysicsWorld()
     world_->SetContactListener(collector_.get());
     // A resting body must still notice a trigger that appears on top of it.
     world_->SetAllowSleeping(false);
+    // Bodies move by their velocities only; no force is ever applied, so there is none to clear
+    // on every body after each step.
+    world_->SetAutoClearForces(false);
     meets_.fill(0xffffu);
     // Room for a busy level from the start, so that a step or cast with more contacts or
     // candidates than any before does not allocate in the middle of play.
@@ -92,6 +95,7 @@ PhysicsWorld& PhysicsWorld::of(World& world) {
 }
 
 void PhysicsWorld::add(Body& body) {
+    boxesChanged();
     body.slot_ = bodies_.size();
     bodies_.push_back(&body);
     // Any body may move in a later step (one shown again, one no longer static): the room for
@@ -102,6 +106,7 @@ void PhysicsWorld::add(Body& body) {
 void PhysicsWorld::erase(Body& body) {
     std::size_t slot = body.slot_;
     if (slot >= bodies_.size() || bodies_[slot] != &body) return;
+    boxesChanged();
     bodies_[slot] = bodies_.back();
     bodies_[slot]->slot_ = slot;
     bodies_.pop_back();
@@ -122,7 +127,9 @@ void PhysicsWorld::fixedStep(World& world, double dt) {
         const b2Vec2& p = body->GetPosition();
         moving_.push_back({b, {p.x, p.y}});
     }
+    movingListed_ = true;
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    movingBoxesChanged();
     syncOut();
     sweepFastBodies();
 
@@ -148,6 +155,7 @@ void PhysicsWorld::syncIn() {
         float r = o.rotation();
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(r)) continue;
         b->body_->SetTransform(toB2(p), toRadians(r));
+        if (b->body_->GetType() == b2_staticBody) boxesChanged();
     }
 }
 
@@ -233,15 +241,11 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
     box.ComputeAABB(&a1, to, 0);
     swept.Combine(a0, a1);
 
-    found_.clear();
-    FixtureList query(found_);
-    world_->QueryAABB(&query, swept);
-
-    // The broad phase hands over everything in the bounding box of the sweep, which for a long
-    // slanting cast is mostly empty corners. A candidate whose fattened box lies wholly beside
-    // the band the box sweeps (across the cast) or before or past it (along it) cannot be met,
-    // and is passed over before the exact tests. The box's skin and a slop keep this on the
-    // safe side: it only ever drops candidates that the exact tests would drop.
+    // A candidate whose box lies wholly beside the band the box sweeps (across the cast) or
+    // before or past it (along it) cannot be met: the bounding box of a long slanting cast is
+    // mostly empty corners. Grid cells out of the band are passed over, and so are candidates
+    // out of it before the exact tests. The box's skin and a slop keep this on the safe side:
+    // it only ever drops what the exact tests would drop.
     const b2Vec2 along = distance > 0.0f ? b2Vec2(dir.x, dir.y) : b2Vec2(1.0f, 0.0f);
     const b2Vec2 across(-along.y, along.x);
     const b2Vec2 boxHalf(toMeters(w) / 2, toMeters(h) / 2);
@@ -263,6 +267,22 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
         return c + r < alongAt - alongReach || c - r > alongEnd + alongReach;
     };
 
+    // Whatever the exact tests can accept has a point of its box inside the band, and the cell
+    // holding that point is not passed over.
+    b2AABB area = swept;
+    area.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+    area.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+    fileBoxes();
+    found_.clear();
+    auto inBand = [&](const b2AABB& b) { return !outsideBand(b); };
+    const bool banded =
+        staticGrid_.collect(area, inBand, found_) && movingGrid_.collect(area, inBand, found_);
+    if (!banded) {
+        found_.clear();
+        FixtureList query(found_);
+        world_->QueryAABB(&query, swept);
+    }
+
     // Likewise a candidate whose box is clear of the cast box where it starts cannot overlap it.
     b2AABB start = a0;
     start.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
@@ -273,7 +293,7 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
     for (b2Fixture* g : found_) {
         if (!(g->GetFilterData().categoryBits & layerMask)) continue;
         const b2AABB& bounds = g->GetAABB(0);
-        if (outsideBand(bounds)) continue;
+        if (!banded && outsideBand(bounds)) continue;
         Collider* c = colliderOf(g);
         GameObject* object = &c->body().object();
         if (object->removed() || !object->activeInHierarchy()) continue;
@@ -294,11 +314,38 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
         hits.push_back(CastHit{
             object, c, out.lambda * distance, fromB2(out.point), {out.normal.x, out.normal.y}});
     }
-    // Nearest first; ties in creation order, so a cast answers the same on every run.
+    // Nearest first; ties in creation order (of objects, then of an object's colliders), so a
+    // cast answers the same on every run whatever order the candidates came in.
     std::sort(hits.begin(), hits.end(), [](const CastHit& a, const CastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
-        return a.object->serial() < b.object->serial();
+        if (a.object != b.object) return a.object->serial() < b.object->serial();
+        return a.collider->body().rankOf(*a.collider) < b.collider->body().rankOf(*b.collider);
     });
+}
+
+void PhysicsWorld::fileBoxes() const {
+    auto file = [this](CastGrid& grid, bool statics) {
+        grid.clear();
+        for (const Body* b : bodies_) {
+            const b2Body* body = b->body_;
+            if (!body->IsEnabled() || (body->GetType() == b2_staticBody) != statics) continue;
+            for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                grid.add(const_cast<b2Fixture*>(f), f->GetAABB(0));
+        }
+        grid.finish();
+    };
+    if (!staticFiled_) file(staticGrid_, true);
+    if (!movingFiled_ && movingListed_) {
+        // Only the step moved them: the bodies it moved are the ones to file.
+        movingGrid_.clear();
+        for (const Moving& m : moving_)
+            for (const b2Fixture* f = m.body->body_->GetFixtureList(); f; f = f->GetNext())
+                movingGrid_.add(const_cast<b2Fixture*>(f), f->GetAABB(0));
+        movingGrid_.finish();
+    } else if (!movingFiled_) {
+        file(movingGrid_, false);
+    }
+    staticFiled_ = movingFiled_ = true;
 }
 
 std::vector<CastHit> PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees,

@@ -12,6 +12,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/physics/cast_grid.h"
 
 class b2Fixture;
 class b2World;
@@ -65,6 +66,12 @@ private:
     friend class Collider;
     class ContactCollector;
 
+    // A moving body's box lies in at most four cells while it is no larger than a cell; larger
+    // ones are few (a vehicle, loot flying fast) and are looked at by every cast. Walls are filed
+    // across as many cells as a large building covers.
+    static constexpr int kMovingCellsPerBox = 4;
+    static constexpr int kStaticCellsPerBox = 256;
+
     void add(Body& body);
     void erase(Body& body);
     std::uint16_t maskOf(int layer) const;
@@ -73,6 +80,11 @@ private:
     void syncOut();
     void sweepFastBodies();
     void noteBegin(Collider& a, Collider& b);
+    // Box2D's boxes may have changed: of the moving bodies only, or of any (a body made,
+    // removed, shown, hidden, retyped or given a collider, or a static body moved).
+    void movingBoxesChanged() { movingFiled_ = false; }
+    void boxesChanged() { movingFiled_ = staticFiled_ = false, movingListed_ = false; }
+    void fileBoxes() const;
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactCollector> collector_;
@@ -88,6 +100,13 @@ private:
     // Broad-phase candidates of a cast or sweep, kept between calls so that casting allocates
     // nothing once it has warmed up; the physics runs on one thread.
     mutable std::vector<b2Fixture*> found_;
+    // Where the casts look for candidates: walls and other static bodies, filed again only when
+    // one changes, and everything else, filed again after every step.
+    mutable CastGrid staticGrid_{kStaticCellsPerBox};
+    mutable CastGrid movingGrid_{kMovingCellsPerBox};
+    mutable bool staticFiled_ = false;
+    mutable bool movingFiled_ = false;
+    bool movingListed_ = false;  // `moving_` still lists every body the moving grid files
     std::array<std::uint16_t, kMaxLayers> meets_;
     std::vector<std::string> layerNames_;
     World* owner_ = nullptr;

@@ -141,4 +141,120 @@ TEST(BoxCastSearch, FindsWhatTestingEveryColliderFinds) {
     EXPECT_GT(withHits, compared / 3) << "the casts should mostly meet something";
 }
 
+// Casts look through their own index of the colliders' boxes, filed again whenever Box2D's may
+// have moved. Between casts the world changes in every way a level changes it: steps, objects
+// made (moving, static, large), hidden, shown, removed, walls moved and triggers switched; casts
+// right after each change, short, long and far longer than a level, must still find exactly what
+// testing every collider finds.
+TEST(BoxCastSearch, StaysExactAsTheWorldChanges) {
+    dftest::Harness h;
+    engine::World& world = h.world();
+    PhysicsWorld& physics = PhysicsWorld::of(world);
+    engine::Random random(5);
+    auto somewhere = [&] { return Vec2{random.range(-30.0f, 30.0f), random.range(-30.0f, 30.0f)}; };
+    std::vector<engine::ObjectHandle> made;
+    auto make = [&](int kind) {
+        GameObject& o = world.create("thing");
+        o.setPosition(somewhere());
+        switch (kind) {
+            case 0:  // a wall
+                o.setRotation(random.range(0.0f, 90.0f));
+                o.add<Body>(BodyType::Static)
+                    .addBox({random.range(0.5f, 9.0f), random.range(0.5f, 3.0f)});
+                break;
+            case 1:  // a vehicle, larger than a cell of the index
+                o.add<Body>(BodyType::Kinematic).addBox({7.0f, 4.0f});
+                o.get<Body>()->setVelocity({random.range(-3.0f, 3.0f), 0.0f});
+                break;
+            case 2:  // loot flying fast
+                o.add<Body>(BodyType::Dynamic).addCircle(0.2f, {}, true);
+                o.get<Body>()->setVelocity(
+                    {random.range(-300.0f, 300.0f), random.range(-300.0f, 300.0f)});
+                break;
+            default:  // a bot
+                o.add<Body>(BodyType::Dynamic).addBox({0.8f, 0.8f});
+                o.get<Body>()->setVelocity({random.range(-2.0f, 2.0f), random.range(-2.0f, 2.0f)});
+        }
+        made.push_back(o.handle());
+        return &o;
+    };
+    for (int i = 0; i < 150; ++i)
+        make(i % 4);
+    h.setRealStep(engine::World::kFixedStep);
+
+    std::vector<CastHit> hits;
+    // The first casts start where the last change happened.
+    Vec2 changedAt;
+    auto castAndCompare = [&](int round) {
+        for (int k = 0; k < 12; ++k) {
+            const Vec2 origin = k < 3 ? changedAt + Vec2{static_cast<float>(k), 0.0f} : somewhere();
+            const Vec2 size{random.range(0.05f, 2.0f), random.range(0.05f, 2.0f)};
+            const float angle = random.range(-180.0f, 180.0f);
+            const Vec2 direction = engine::directionOf(random.range(0.0f, 360.0f));
+            const float distance = k == 0 ? 0.0f : k == 3 ? 900.0f : random.range(0.1f, 40.0f);
+            physics.boxCast(origin, size, angle, direction, distance, hits);
+            std::vector<Found> got;
+            for (const CastHit& hit : hits)
+                got.push_back({hit.object, hit.distance});
+            ASSERT_EQ(got, exhaustive(physics.box2d(), origin, size, angle, direction, distance,
+                                      0xffffffffu))
+                << "round " << round << " cast " << k;
+        }
+    };
+    // Any live object, or (`wall`) a live one with a static body.
+    auto pick = [&](bool wall) -> GameObject* {
+        const auto start = static_cast<std::size_t>(random.range(0, static_cast<int>(made.size())));
+        for (std::size_t n = 0; n < made.size(); ++n) {
+            GameObject* o = made[(start + n) % made.size()].get();
+            if (o && (!wall || o->get<Body>()->type() == BodyType::Static)) return o;
+        }
+        return nullptr;
+    };
+    engine::ObjectHandle hidden;
+    for (int round = 0; round < 160; ++round) {
+        const int change = round % 8;
+        GameObject* o = pick(change == 4 || change == 5);
+        if (o) changedAt = o->position();
+        switch (change) {
+            case 0:
+                h.step(1);
+                break;
+            case 1:
+                changedAt = make(random.range(0, 4))->position();
+                break;
+            case 2:  // hidden, then shown again the next time round
+                if (GameObject* back = hidden.get()) {
+                    back->show();
+                    changedAt = back->position();
+                    hidden = {};
+                } else if (o) {
+                    o->hide();
+                    hidden = o->handle();
+                }
+                break;
+            case 3:
+                if (o) o->remove();
+                break;
+            case 4:         // a wall moved takes its new place at the next step
+                h.step(1);  // first, what was removed leaves, and the casts see it gone
+                castAndCompare(round);
+                if ((o = pick(true))) {
+                    o->setPosition(changedAt = somewhere());
+                    h.step(1);
+                }
+                break;
+            case 5:  // a wall made of triggers only runs as a moving body
+                if (o) o->get<Body>()->colliders().front()->setTrigger(true);
+                break;
+            case 6:  // a collider added to a body already in the world
+                if (o) o->get<Body>()->addCircle(1.5f, {2.0f, 0.0f});
+                break;
+            default:
+                h.step(3);
+        }
+        castAndCompare(round);
+        if (HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
