@@ -39,6 +39,15 @@ constexpr float kCell = 4.0f;
 constexpr int kCells = 50;
 static_assert(kCells * kCell == kArena);
 constexpr int kWalls = 200;
+
+// The arena of the stress scene, and the one of the spread variant: there the arena grows with
+// the crowd, walls and all, so that every bot count is as crowded as 100 bots in the stress
+// scene's arena, and the cost of a step should grow as the bot count does.
+struct Arena {
+    int cells;
+    int walls;
+    float roam;  // see kRoam
+};
 constexpr float kWallSize = 2.0f;
 
 constexpr float kBotSize = 0.8f;
@@ -46,6 +55,15 @@ constexpr float kBotSpeed = 1.5f;
 constexpr int kTurnEvery = 100;
 // A bot this far out along an axis never heads further out, so a long run keeps the crowd in.
 constexpr float kRoam = 90.0f;
+constexpr Arena kStressArena{kCells, kWalls, kRoam};
+constexpr int kSpreadAsCrowded = 100;
+
+Arena spreadArena(int bots) {
+    const double scale = std::sqrt(static_cast<double>(bots) / kSpreadAsCrowded);
+    const int cells = std::max(4, static_cast<int>(std::lround(kCells * scale)));
+    const int walls = kWalls * bots / kSpreadAsCrowded;
+    return {cells, walls, kCell * static_cast<float>(cells) / 2 - (kArena / 2 - kRoam)};
+}
 constexpr float kSightBox = 0.33f;
 constexpr float kSightRange = 10.0f;
 constexpr double kSightShare = 0.9;  // stops the sight short of the centre
@@ -83,27 +101,28 @@ struct Layout {
     std::vector<Shot> shots;  // kShotsPerBot per bot, in bot order
 };
 
-Layout makeLayout(int bots) {
+Layout makeLayout(int bots, const Arena& arena = kStressArena) {
     engine::Random random(kLayoutSeed);
     Layout layout;
-    constexpr float kCorner = -kArena / 2;
-    std::vector<bool> walled(kCells * kCells);
-    while (layout.walls.size() < kWalls) {
-        int i = random.range(0, kCells), j = random.range(0, kCells);
-        if (walled[i * kCells + j]) continue;
-        walled[i * kCells + j] = true;
-        layout.walls.push_back({kCorner + kCell * (static_cast<float>(i) + 0.5f),
-                                kCorner + kCell * (static_cast<float>(j) + 0.5f)});
+    const int cells = arena.cells;
+    const float corner = -kCell * static_cast<float>(cells) / 2;
+    std::vector<bool> walled(static_cast<std::size_t>(cells * cells));
+    while (layout.walls.size() < static_cast<std::size_t>(arena.walls)) {
+        int i = random.range(0, cells), j = random.range(0, cells);
+        if (walled[static_cast<std::size_t>(i * cells + j)]) continue;
+        walled[static_cast<std::size_t>(i * cells + j)] = true;
+        layout.walls.push_back({corner + kCell * (static_cast<float>(i) + 0.5f),
+                                corner + kCell * (static_cast<float>(j) + 0.5f)});
     }
     // Inner corners only: a bot on the arena's edge would start half outside it.
-    constexpr int kCorners = kCells - 1;
-    std::vector<bool> taken(kCorners * kCorners);
+    const int corners = cells - 1;
+    std::vector<bool> taken(static_cast<std::size_t>(corners * corners));
     while (layout.bots.size() < static_cast<std::size_t>(bots)) {
-        int i = random.range(0, kCorners), j = random.range(0, kCorners);
-        if (taken[i * kCorners + j]) continue;
-        taken[i * kCorners + j] = true;
-        Vec2 bot{kCorner + kCell * static_cast<float>(i + 1),
-                 kCorner + kCell * static_cast<float>(j + 1)};
+        int i = random.range(0, corners), j = random.range(0, corners);
+        if (taken[static_cast<std::size_t>(i * corners + j)]) continue;
+        taken[static_cast<std::size_t>(i * corners + j)] = true;
+        Vec2 bot{corner + kCell * static_cast<float>(i + 1),
+                 corner + kCell * static_cast<float>(j + 1)};
         layout.bots.push_back(bot);
         // Shots start part-way along their flight so that restarts spread over the steps.
         for (int k = 0; k < kShotsPerBot; ++k) {
@@ -166,7 +185,7 @@ using engine::physics::PhysicsWorld;
 
 class Bot final : public engine::Behaviour {
 public:
-    Bot(Tally& tally, int phase) : tally_(&tally), phase_(phase) {}
+    Bot(Tally& tally, int phase, float roam) : tally_(&tally), phase_(phase), roam_(roam) {}
 
     void awake() override {
         body_ = object().get<Body>();
@@ -176,7 +195,7 @@ public:
     void physicsTick() override {
         Vec2 at = object().position();
         if (steps_ == 0 || steps_ % kTurnEvery == phase_)
-            heading_ = pickHeading(world().random(), at.x, at.y, kRoam);
+            heading_ = pickHeading(world().random(), at.x, at.y, roam_);
         ++steps_;
         // Every step, or the first wall it bumps into would stop it until it turns.
         body_->setVelocity(heading_ * kBotSpeed);
@@ -204,6 +223,7 @@ public:
 private:
     Tally* tally_;
     int phase_;
+    float roam_;
     int steps_ = 0;
     Vec2 heading_;
     Body* body_ = nullptr;
@@ -241,7 +261,7 @@ struct Bench {
     engine::World world{engine::WorldServices{platform, clock, store, kRunSeed}};
 };
 
-void build(engine::World& world, const Layout& layout, Tally& tally) {
+void build(engine::World& world, const Layout& layout, Tally& tally, float roam = kRoam) {
     PhysicsWorld& physics = PhysicsWorld::of(world);
     const int walls = physics.layer("walls");
     const int bots = physics.layer("bots");
@@ -259,7 +279,7 @@ void build(engine::World& world, const Layout& layout, Tally& tally) {
             bot.setTag("Bot");
             bot.setPosition(layout.bots[i]);
             bot.add<Body>(BodyType::Dynamic).addBox({kBotSize, kBotSize}).setLayer(bots);
-            bot.add<Bot>(tally, static_cast<int>(i % kTurnEvery));
+            bot.add<Bot>(tally, static_cast<int>(i % kTurnEvery), roam);
             for (int k = 0; k < kShotsPerBot; ++k) {
                 const Layout::Shot& s = layout.shots[i * kShotsPerBot + k];
                 GameObject& shot = world.create("shot");
@@ -288,6 +308,29 @@ void BM_OurLayer(benchmark::State& state) {
     reportTally(state, tally);
 }
 BENCHMARK(BM_OurLayer)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(timedRuns);
+
+// The same through our layer, in an arena grown with the crowd (as crowded as 100 bots in the
+// stress arena at every count).
+void BM_OurLayerSpread(benchmark::State& state) {
+    const int bots = static_cast<int>(state.range(0));
+    const Arena arena = spreadArena(bots);
+    const Layout layout = makeLayout(bots, arena);
+    Tally tally;
+    ours::Bench b;
+    ours::build(b.world, layout, tally, arena.roam);
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        b.world.frame(engine::World::kFixedStep);
+    tally = {};
+    for (auto _ : state)
+        b.world.frame(engine::World::kFixedStep);
+    reportTally(state, tally);
+}
+BENCHMARK(BM_OurLayerSpread)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
@@ -390,13 +433,30 @@ struct Shot {
 
 class Scene {
 public:
-    Scene(const Layout& layout, Tally& tally)
-        : sensors_(tally), world_(b2Vec2(0.0f, 0.0f)), tally_(&tally), random_(kRunSeed) {
+    Scene(const Layout& layout, Tally& tally, float roam = kRoam)
+        : sensors_(tally),
+          world_(b2Vec2(0.0f, 0.0f)),
+          tally_(&tally),
+          random_(kRunSeed),
+          roam_(roam / kUnitsPerMeter) {
         world_.SetContactListener(&sensors_);
         world_.SetAllowSleeping(false);
         world_.SetAutoClearForces(false);
-        for (Vec2 at : layout.walls)
-            makeBody(b2_staticBody, at, {}, box(kWallSize), kWallBit, false);
+        // The walls are shapes of one static body, as Box2D advises and as our layer does.
+        b2BodyDef ground;
+        ground.userData.pointer = ++made_;
+        b2Body* walls = world_.CreateBody(&ground);
+        for (Vec2 at : layout.walls) {
+            b2PolygonShape shape;
+            shape.SetAsBox(kWallSize / kUnitsPerMeter / 2, kWallSize / kUnitsPerMeter / 2,
+                           meters(at), 0.0f);
+            b2FixtureDef fixture;
+            fixture.shape = &shape;
+            fixture.density = 1.0f;
+            fixture.friction = 0.0f;
+            fixture.filter.categoryBits = kWallBit;
+            walls->CreateFixture(&fixture);
+        }
         b2CircleShape circle;
         circle.m_radius = kShotRadius / kUnitsPerMeter;
         for (std::size_t i = 0; i < layout.bots.size(); ++i) {
@@ -458,7 +518,7 @@ private:
     void tickBot(Bot& bot) {
         const b2Vec2 at = bot.body->GetPosition();
         if (steps_ == 0 || steps_ % kTurnEvery == bot.phase)
-            bot.heading = pickHeading(random_, at.x, at.y, kRoam / kUnitsPerMeter);
+            bot.heading = pickHeading(random_, at.x, at.y, roam_);
         Vec2 velocity = bot.heading * kBotSpeed;
         bot.body->SetLinearVelocity(meters(velocity));
 
@@ -510,6 +570,7 @@ private:
     Query query_;
     std::vector<Hit> hits_;
     std::uintptr_t made_ = 0;
+    float roam_;  // metres
     int steps_ = 0;
 };
 
@@ -527,6 +588,26 @@ void BM_RawBox2D(benchmark::State& state) {
     reportTally(state, tally);
 }
 BENCHMARK(BM_RawBox2D)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(timedRuns);
+
+void BM_RawBox2DSpread(benchmark::State& state) {
+    const int bots = static_cast<int>(state.range(0));
+    const Arena arena = spreadArena(bots);
+    const Layout layout = makeLayout(bots, arena);
+    Tally tally;
+    raw::Scene scene(layout, tally, arena.roam);
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        scene.step();
+    tally = {};
+    for (auto _ : state)
+        scene.step();
+    reportTally(state, tally);
+}
+BENCHMARK(BM_RawBox2DSpread)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
@@ -658,7 +739,11 @@ public:
             shown.push_back(run);
             Figures& f = figures_[std::stoi(run.run_name.args)];
             const std::string& name = run.run_name.function_name;
-            Pair& pair = name == "BM_OurLayer" ? f.ours : name == "BM_GameBots" ? f.game : f.raw;
+            Pair& pair = name == "BM_OurLayer"         ? f.ours
+                         : name == "BM_OurLayerSpread" ? f.spread
+                         : name == "BM_RawBox2DSpread" ? f.rawSpread
+                         : name == "BM_GameBots"       ? f.game
+                                                       : f.raw;
             (fastestRun ? pair.fastest : pair.median) = run.GetAdjustedCPUTime();
         }
         if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
@@ -686,6 +771,14 @@ public:
         std::fprintf(out, "growth from 10 to 1000 bots: ours x%.1f, raw x%.1f, game x%.1f\n",
                      ratio(l.ours.fastest, s.ours.fastest), ratio(l.raw.fastest, s.raw.fastest),
                      ratio(l.game.fastest, s.game.fastest));
+        if (s.spread.fastest > 0.0 && figures_.count(100))
+            std::fprintf(out,
+                         "arena grown with the crowd: ours %.2f / %.2f / %.2f us, raw %.2f / %.2f "
+                         "/ %.2f us at 10 / 100 / 1000 bots; growth ours x%.1f, raw x%.1f\n",
+                         s.spread.fastest, figures_.at(100).spread.fastest, l.spread.fastest,
+                         s.rawSpread.fastest, figures_.at(100).rawSpread.fastest,
+                         l.rawSpread.fastest, ratio(l.spread.fastest, s.spread.fastest),
+                         ratio(l.rawSpread.fastest, s.rawSpread.fastest));
     }
 
 private:
@@ -695,7 +788,7 @@ private:
         double fastest = 0.0, median = 0.0;
     };
     struct Figures {
-        Pair ours, raw, game;
+        Pair ours, raw, game, spread, rawSpread;
     };
     std::map<int, Figures> figures_;  // by bot count
 };

@@ -69,7 +69,7 @@ Collider& Body::attach(Collider::Shape shape, Vec2 size, float radius, Vec2 offs
     Collider& ref = *collider;
     colliders_.push_back(std::move(collider));
     if (body_) {
-        createFixture(ref);
+        if (!onGround_ || inWorld()) createFixture(ref);
         refreshBodyType();
     }
     return ref;
@@ -96,16 +96,17 @@ void Body::sanitize(Vec2& v, const char* what) const {
 void Body::setVelocity(Vec2 velocity) {
     if (!finite(velocity)) velocity = {};
     velocity_ = velocity;
-    if (body_) body_->SetLinearVelocity(toB2(velocity));
+    if (body_ && !onGround_) body_->SetLinearVelocity(toB2(velocity));
 }
 
 Vec2 Body::velocity() const {
+    if (onGround_) return {};  // a static body never moves, whatever it was told
     return body_ ? fromB2(body_->GetLinearVelocity()) : velocity_;
 }
 
 void Body::setFixedRotation(bool fixed) {
     fixedRotation_ = fixed;
-    if (body_) body_->SetFixedRotation(fixed);
+    if (body_ && !onGround_) body_->SetFixedRotation(fixed);
 }
 
 void Body::awake() {
@@ -113,16 +114,26 @@ void Body::awake() {
     createBody();
 }
 
+bool Body::inWorld() const {
+    return object().activeInHierarchy() && !object().removed();
+}
+
 void Body::onEnable() {
     if (!body_) return;
-    body_->SetEnabled(true);
+    if (onGround_)
+        placeOnGround();
+    else
+        body_->SetEnabled(true);
     physics_->boxesChanged();
 }
 
 void Body::onDisable() {
     // Leaves the world at once: no contact, cast or push reaches a hidden or removed object.
     if (!body_) return;
-    body_->SetEnabled(false);
+    if (onGround_)
+        destroyFixtures();
+    else
+        body_->SetEnabled(false);
     physics_->boxesChanged();
 }
 
@@ -130,44 +141,83 @@ void Body::onDestroy() {
     destroyBody();
 }
 
-void Body::createBody() {
-    if (body_ || !physics_) return;
-    b2BodyDef def;
-    def.position = toB2(object().position());
-    def.angle = toRadians(object().rotation());
-    def.fixedRotation = fixedRotation_;
-    def.gravityScale = 0.0f;
-    def.enabled = object().activeInHierarchy() && !object().removed();
-    def.linearVelocity = toB2(velocity_);
-    def.type = static_cast<b2BodyType>(box2dType());
-    def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
-    body_ = physics_->world_->CreateBody(&def);
+// Box2D steps every body it holds several times over in each step, walls included; walls in one
+// body cost it nothing from step to step. A body on the ground has its shapes only while its
+// object is in the world, and moving the object makes them again in the new place.
+void Body::placeOnGround() {
+    destroyFixtures();
+    if (!inWorld()) return;
     for (auto& c : colliders_)
         createFixture(*c);
-    refreshBodyType();
+}
+
+void Body::createBody() {
+    if (body_ || !physics_) return;
+    if (box2dType() == b2_staticBody) {
+        body_ = &physics_->ground();
+        onGround_ = true;
+        placeOnGround();
+    } else {
+        b2BodyDef def;
+        def.position = toB2(object().position());
+        def.angle = toRadians(object().rotation());
+        def.fixedRotation = fixedRotation_;
+        def.gravityScale = 0.0f;
+        def.enabled = inWorld();
+        def.linearVelocity = toB2(velocity_);
+        def.type = static_cast<b2BodyType>(box2dType());
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+        body_ = physics_->world_->CreateBody(&def);
+        onGround_ = false;
+        for (auto& c : colliders_)
+            createFixture(*c);
+    }
     syncedVersion_ = object().transformVersion();
     physics_->add(*this);
+}
+
+void Body::destroyFixtures() {
+    for (auto& c : colliders_)
+        if (c->fixture_) {
+            body_->DestroyFixture(c->fixture_);
+            c->fixture_ = nullptr;
+        }
 }
 
 void Body::destroyBody() {
     if (!body_) return;
     physics_->erase(*this);
-    physics_->world_->DestroyBody(body_);
+    if (onGround_)
+        destroyFixtures();
+    else
+        physics_->world_->DestroyBody(body_);
     body_ = nullptr;
+    onGround_ = false;
     for (auto& c : colliders_)
         c->fixture_ = nullptr;
 }
 
 void Body::createFixture(Collider& c) {
+    float extent =
+        c.shape_ == Collider::Shape::Box ? std::min(c.size_.x, c.size_.y) : 2 * c.radius_;
+    minExtent_ = minExtent_ == 0.0f ? extent : std::min(minExtent_, extent);
+
+    // On the ground the shape carries the object's place and turn; otherwise the body does.
+    b2Vec2 centre = toB2(c.offset_);
+    float angle = 0.0f;
+    if (onGround_) {
+        angle = toRadians(object().rotation());
+        centre = toB2(object().position()) + b2Mul(b2Rot(angle), centre);
+    }
     b2PolygonShape box;
     b2CircleShape circle;
     b2FixtureDef def;
     if (c.shape_ == Collider::Shape::Box) {
-        box.SetAsBox(toMeters(c.size_.x) / 2, toMeters(c.size_.y) / 2, toB2(c.offset_), 0.0f);
+        box.SetAsBox(toMeters(c.size_.x) / 2, toMeters(c.size_.y) / 2, centre, angle);
         def.shape = &box;
     } else {
         circle.m_radius = toMeters(c.radius_);
-        circle.m_p = toB2(c.offset_);
+        circle.m_p = centre;
         def.shape = &circle;
     }
     def.isSensor = c.trigger_;
@@ -178,10 +228,6 @@ void Body::createFixture(Collider& c) {
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     c.fixture_ = body_->CreateFixture(&def);
     physics_->boxesChanged();
-
-    float extent =
-        c.shape_ == Collider::Shape::Box ? std::min(c.size_.x, c.size_.y) : 2 * c.radius_;
-    minExtent_ = minExtent_ == 0.0f ? extent : std::min(minExtent_, extent);
 }
 
 // Box2D only lets two bodies touch when one of them is dynamic. A body made only of triggers
@@ -200,6 +246,14 @@ void Body::refreshBodyType() {
     if (!body_) return;
     auto wanted = static_cast<b2BodyType>(box2dType());
     if (body_->GetType() == wanted) return;
+    if (onGround_ || wanted == b2_staticBody) {
+        // On to the ground or off it: a body of its own is made or given up. Box2D's own change
+        // of type would lose the velocity and the contacts in the same way.
+        destroyBody();
+        velocity_ = {};
+        createBody();
+        return;
+    }
     body_->SetType(wanted);
     physics_->boxesChanged();
 }

@@ -84,6 +84,10 @@ private:
     void createBody();
     void destroyBody();
     void createFixture(Collider& collider);
+    void destroyFixtures();
+    // Static bodies share the world's ground body, their shapes placed where the object stands.
+    void placeOnGround();
+    bool inWorld() const;
     void refreshBodyType();
     int box2dType() const;  // a b2BodyType; the header stays free of Box2D
     void sanitize(Vec2& v, const char* what) const;
@@ -94,6 +98,7 @@ private:
     std::vector<std::unique_ptr<Collider>> colliders_;
     PhysicsWorld* physics_ = nullptr;
     b2Body* body_ = nullptr;  // owned by the Box2D world; destroyed in destroyBody()
+    bool onGround_ = false;   // body_ is the ground, shared with every other static body
     std::uint64_t syncedVersion_ = 0;
     std::size_t slot_ = 0;  // index in PhysicsWorld::bodies_
     float minExtent_ = 0.0f;

@@ -54,7 +54,7 @@ void CastGrid::finish() {
         const Item& it = items_[i];
         for (std::int32_t x = it.x1; x >= it.x0; --x)
             for (std::int32_t y = it.y1; y >= it.y0; --y)
-                entries_[--bucketEnd_[bucketOf(x, y)]] = Entry{x, y, i};
+                entries_[--bucketEnd_[bucketOf(x, y)]] = Entry{it.box, x, y, i};
     }
     // Placing counted each bucket's end down to its start; its end is the next one's start.
     for (std::uint32_t b = 0; b + 1 < buckets; ++b)

@@ -42,7 +42,10 @@ private:
         b2AABB box;
         std::int32_t x0, y0, x1, y1;  // the cells its box covers
     };
+    // An item's box is copied into each of its entries: a query reads its cells' entries one
+    // after another and reaches into the items only for those it takes.
     struct Entry {
+        b2AABB box;
         std::int32_t x, y;
         std::uint32_t item;
     };
@@ -99,11 +102,11 @@ bool CastGrid::collect(const b2AABB& area, Keep&& keep, std::vector<b2Fixture*>&
                 const std::uint32_t b = bucketOf(x, y);
                 for (std::uint32_t i = b == 0 ? 0 : bucketEnd_[b - 1]; i < bucketEnd_[b]; ++i) {
                     const Entry& e = entries_[i];
-                    if (e.x != x || e.y != y || marks_[e.item] == query_) continue;
+                    if (e.x != x || e.y != y || !b2TestOverlap(e.box, area) || !keep(e.box) ||
+                        marks_[e.item] == query_)
+                        continue;
                     marks_[e.item] = query_;
-                    const Item& item = items_[e.item];
-                    if (b2TestOverlap(item.box, area) && keep(item.box))
-                        out.push_back(item.fixture);
+                    out.push_back(items_[e.item].fixture);
                 }
             }
     }

@@ -94,6 +94,15 @@ PhysicsWorld& PhysicsWorld::of(World& world) {
     return made;
 }
 
+b2Body& PhysicsWorld::ground() {
+    if (!ground_) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        ground_ = world_->CreateBody(&def);
+    }
+    return *ground_;
+}
+
 void PhysicsWorld::add(Body& body) {
     boxesChanged();
     body.slot_ = bodies_.size();
@@ -123,7 +132,7 @@ void PhysicsWorld::fixedStep(World& world, double dt) {
     moving_.clear();
     for (Body* b : bodies_) {
         const b2Body* body = b->body_;
-        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
+        if (b->onGround_ || !body->IsEnabled()) continue;
         const b2Vec2& p = body->GetPosition();
         moving_.push_back({b, {p.x, p.y}});
     }
@@ -154,8 +163,12 @@ void PhysicsWorld::syncIn() {
         Vec2 p = o.position();
         float r = o.rotation();
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(r)) continue;
-        b->body_->SetTransform(toB2(p), toRadians(r));
-        if (b->body_->GetType() == b2_staticBody) boxesChanged();
+        if (b->onGround_) {
+            b->placeOnGround();
+            boxesChanged();
+        } else {
+            b->body_->SetTransform(toB2(p), toRadians(r));
+        }
     }
 }
 
@@ -327,10 +340,9 @@ void PhysicsWorld::fileBoxes() const {
     auto file = [this](CastGrid& grid, bool statics) {
         grid.clear();
         for (const Body* b : bodies_) {
-            const b2Body* body = b->body_;
-            if (!body->IsEnabled() || (body->GetType() == b2_staticBody) != statics) continue;
-            for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-                grid.add(const_cast<b2Fixture*>(f), f->GetAABB(0));
+            if (b->onGround_ != statics || !b->body_->IsEnabled()) continue;
+            for (const auto& c : b->colliders_)
+                if (c->fixture_) grid.add(c->fixture_, c->fixture_->GetAABB(0));
         }
         grid.finish();
     };

@@ -14,6 +14,7 @@
 #include "engine/core/system.h"
 #include "engine/physics/cast_grid.h"
 
+class b2Body;
 class b2Fixture;
 class b2World;
 
@@ -85,8 +86,10 @@ private:
     void movingBoxesChanged() { movingFiled_ = false; }
     void boxesChanged() { movingFiled_ = staticFiled_ = false, movingListed_ = false; }
     void fileBoxes() const;
+    b2Body& ground();
 
     std::unique_ptr<b2World> world_;
+    b2Body* ground_ = nullptr;  // owned by world_; holds the shapes of every static body
     std::unique_ptr<ContactCollector> collector_;
     std::vector<Body*> bodies_;
     // The bodies that move in the current step, with their positions in metres before it.

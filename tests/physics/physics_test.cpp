@@ -225,6 +225,45 @@ TEST_F(PhysicsTest, SwitchingToTriggerLetsTheBodyPassWithoutLeavingTheWorld) {
     EXPECT_EQ(hits[0].object, bot) << "still in the world, for casts too";
 }
 
+// Walls share one Box2D body, their shapes placed where their objects stand: a turned wall
+// blocks as turned, a moved one where it now stands and not where it stood, and a wall whose only
+// collider becomes a trigger lets bodies through and reports them.
+TEST_F(PhysicsTest, WallsBlockWhereTheyStandTurnedMovedOrSwitched) {
+    auto bot = [&](Vec2 at, Vec2 velocity) {
+        GameObject* made = nullptr;
+        w().batch([&] {
+            made = &w().create("bot");
+            made->setPosition(at);
+            made->add<Body>(BodyType::Dynamic).addBox({0.8f, 0.8f});
+            made->get<Body>()->setVelocity(velocity);
+        });
+        return made;
+    };
+    GameObject& turned = wall("turned", {3, 0}, {4, 1});
+    turned.setRotation(90.0f);  // now 1 wide and 4 high, across the bot's way
+    GameObject* first = bot({0, 1.5f}, {2, 0});
+    h.stepSeconds(2.0);
+    EXPECT_NEAR(first->position().x, 2.1f, 0.1f) << "stopped by the turned wall's face";
+
+    GameObject& moved = wall("moved", {0, -10}, {1, 4});
+    GameObject* second = bot({-3, -10}, {2, 0});
+    moved.setPosition({3, -10});
+    h.stepSeconds(3.0);
+    EXPECT_NEAR(second->position().x, 2.1f, 0.1f) << "stopped where the wall stands now";
+    EXPECT_EQ(moved.get<Body>()->velocity(), (Vec2{0, 0}));
+
+    GameObject& gate = wall("gate", {3, -20}, {1, 4});
+    gate.get<Body>()->colliders().front()->setTrigger(true);
+    GameObject* third = bot({0, -20}, {2, 0});
+    h.stepSeconds(3.0);
+    EXPECT_GT(third->position().x, 5.0f) << "through the gate once it is a trigger";
+    EXPECT_EQ(contacts(gate).met, (std::vector<std::string>{"bot"}));
+    gate.get<Body>()->colliders().front()->setTrigger(false);
+    third->get<Body>()->setVelocity({-2, 0});
+    h.stepSeconds(3.0);
+    EXPECT_NEAR(third->position().x, 3.9f, 0.1f) << "solid again, from the other side";
+}
+
 TEST_F(PhysicsTest, LayersThatDoNotMeetReportNothing) {
     int shots = physics().layer("shots");
     int walls = physics().layer("walls");
