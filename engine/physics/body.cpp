@@ -69,6 +69,7 @@ Collider& Body::attach(Collider::Shape shape, Vec2 size, float radius, Vec2 offs
     Collider& ref = *collider;
     colliders_.push_back(std::move(collider));
     if (body_) {
+        physics_->collidersMade(1);
         if (!onGround_ || inWorld()) createFixture(ref);
         refreshBodyType();
     }
@@ -173,6 +174,7 @@ void Body::createBody() {
             createFixture(*c);
     }
     syncedVersion_ = object().transformVersion();
+    physics_->collidersMade(colliders_.size());
     physics_->add(*this);
 }
 
@@ -186,6 +188,7 @@ void Body::destroyFixtures() {
 
 void Body::destroyBody() {
     if (!body_) return;
+    physics_->collidersGone(colliders_.size());
     physics_->erase(*this);
     if (onGround_)
         destroyFixtures();

@@ -24,13 +24,22 @@ void CastGrid::add(b2Fixture* fixture, const b2AABB& box) {
         items_.push_back(item);
 }
 
+void CastGrid::reserve(std::size_t fixtures) {
+    if (fixtures <= room_) return;
+    room_ = fixtures;
+    items_.reserve(fixtures);
+    large_.reserve(fixtures);
+    marks_.reserve(fixtures);
+    // A box no larger than a cell lies in at most four.
+    entries_.reserve(fixtures * static_cast<std::size_t>(std::min(maxCells_, 4)));
+}
+
 void CastGrid::finish() {
-    // Room for the most entries these items can make, so that the same items filed again after
-    // moving across cell borders never need more.
-    const std::size_t most = items_.size() * static_cast<std::size_t>(maxCells_);
-    if (entries_.capacity() < most) entries_.reserve(most);
+    reserve(items_.size() + large_.size());
+    // The bucket count follows the room rather than the items, so that it stays put while
+    // bodies come and go within it.
     const std::uint32_t buckets = std::bit_ceil(std::max<std::uint32_t>(
-        64u, static_cast<std::uint32_t>(std::min<std::size_t>(items_.size() * 2, 1u << 30))));
+        64u, static_cast<std::uint32_t>(std::min<std::size_t>(room_ * 2, 1u << 30))));
     mask_ = buckets - 1;
     bucketEnd_.assign(buckets, 0u);
     marks_.assign(items_.size(), 0u);
@@ -49,6 +58,8 @@ void CastGrid::finish() {
         end += b;
         b = end;
     }
+    // Larger boxes, a building in many cells, take more; the room doubles when they need it.
+    if (total > entries_.capacity()) entries_.reserve(2 * total);
     entries_.resize(total);
     for (std::uint32_t i = static_cast<std::uint32_t>(items_.size()); i-- > 0;) {
         const Item& it = items_[i];

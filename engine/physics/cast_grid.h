@@ -25,6 +25,9 @@ public:
     // A box over more than `maxCellsPerBox` cells is kept on a list that every query takes whole.
     explicit CastGrid(int maxCellsPerBox) : maxCells_(maxCellsPerBox) {}
 
+    // Room for `fixtures` boxes, made ahead (while objects are being made anyway), so that
+    // filing up to that many never allocates.
+    void reserve(std::size_t fixtures);
     void clear();
     void add(b2Fixture* fixture, const b2AABB& box);
     // Files everything added since `clear`.
@@ -74,6 +77,7 @@ private:
     std::vector<std::uint32_t> marks_;      // per item: the query that last took it
     std::uint32_t query_ = 0;
     std::uint32_t mask_ = 0;
+    std::size_t room_ = 0;
 };
 
 template <class Keep>

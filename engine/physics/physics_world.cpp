@@ -103,6 +103,12 @@ b2Body& PhysicsWorld::ground() {
     return *ground_;
 }
 
+void PhysicsWorld::collidersMade(std::size_t count) {
+    colliders_ += count;
+    staticGrid_.reserve(colliders_);
+    movingGrid_.reserve(colliders_);
+}
+
 void PhysicsWorld::add(Body& body) {
     boxesChanged();
     body.slot_ = bodies_.size();

@@ -1,6 +1,7 @@
 // The physics world on Box2D: fixed steps, trigger contacts delivered after each step, box casts.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -86,6 +87,9 @@ private:
     void movingBoxesChanged() { movingFiled_ = false; }
     void boxesChanged() { movingFiled_ = staticFiled_ = false, movingListed_ = false; }
     void fileBoxes() const;
+    // Colliders made or given up, so the grids have room for all of them, shown or hidden.
+    void collidersMade(std::size_t count);
+    void collidersGone(std::size_t count) { colliders_ -= std::min(count, colliders_); }
     b2Body& ground();
 
     std::unique_ptr<b2World> world_;
@@ -109,6 +113,7 @@ private:
     mutable CastGrid movingGrid_{kMovingCellsPerBox};
     mutable bool staticFiled_ = false;
     mutable bool movingFiled_ = false;
+    std::size_t colliders_ = 0;
     bool movingListed_ = false;  // `moving_` still lists every body the moving grid files
     std::array<std::uint16_t, kMaxLayers> meets_;
     std::vector<std::string> layerNames_;
