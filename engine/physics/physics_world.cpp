@@ -343,25 +343,27 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
 }
 
 void PhysicsWorld::fileBoxes() const {
-    auto file = [this](CastGrid& grid, bool statics) {
-        grid.clear();
-        for (const Body* b : bodies_) {
-            if (b->onGround_ != statics || !b->body_->IsEnabled()) continue;
-            for (const auto& c : b->colliders_)
-                if (c->fixture_) grid.add(c->fixture_, c->fixture_->GetAABB(0));
-        }
-        grid.finish();
+    auto fileBody = [](CastGrid& grid, const Body& b) {
+        for (const auto& c : b.colliders_)
+            if (c->fixture_) grid.add(c->fixture_, c->fixture_->GetAABB(0));
     };
-    if (!staticFiled_) file(staticGrid_, true);
-    if (!movingFiled_ && movingListed_) {
-        // Only the step moved them: the bodies it moved are the ones to file.
+    if (!staticFiled_) {
+        staticGrid_.clear();
+        for (const Body* b : bodies_)
+            if (b->onGround_) fileBody(staticGrid_, *b);
+        staticGrid_.finish();
+    }
+    if (!movingFiled_) {
         movingGrid_.clear();
-        for (const Moving& m : moving_)
-            for (const b2Fixture* f = m.body->body_->GetFixtureList(); f; f = f->GetNext())
-                movingGrid_.add(const_cast<b2Fixture*>(f), f->GetAABB(0));
+        if (movingListed_) {
+            // Only the step moved them: the bodies it moved are the ones to file.
+            for (const Moving& m : moving_)
+                fileBody(movingGrid_, *m.body);
+        } else {
+            for (const Body* b : bodies_)
+                if (!b->onGround_ && b->body_->IsEnabled()) fileBody(movingGrid_, *b);
+        }
         movingGrid_.finish();
-    } else if (!movingFiled_) {
-        file(movingGrid_, false);
     }
     staticFiled_ = movingFiled_ = true;
 }

@@ -85,7 +85,11 @@ private:
     // Box2D's boxes may have changed: of the moving bodies only, or of any (a body made,
     // removed, shown, hidden, retyped or given a collider, or a static body moved).
     void movingBoxesChanged() { movingFiled_ = false; }
-    void boxesChanged() { movingFiled_ = staticFiled_ = false, movingListed_ = false; }
+    void boxesChanged() {
+        staticFiled_ = false;
+        movingFiled_ = false;
+        movingListed_ = false;
+    }
     void fileBoxes() const;
     // Colliders made or given up, so the grids have room for all of them, shown or hidden.
     void collidersMade(std::size_t count);
