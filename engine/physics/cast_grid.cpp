@@ -40,7 +40,9 @@ void CastGrid::finish() {
     // bodies come and go within it.
     const std::uint32_t buckets = std::bit_ceil(std::max<std::uint32_t>(
         64u, static_cast<std::uint32_t>(std::min<std::size_t>(room_ * 2, 1u << 30))));
-    mask_ = buckets - 1;
+    columnBits_ = (std::countr_zero(buckets) + 1) / 2;
+    columnMask_ = (1u << columnBits_) - 1;
+    rowMask_ = (buckets >> columnBits_) - 1;
     bucketEnd_.assign(buckets, 0u);
     marks_.assign(items_.size(), 0u);
     query_ = 0;
@@ -48,8 +50,8 @@ void CastGrid::finish() {
     // Counted per bucket, then placed: entries of one bucket lie together.
     std::size_t total = 0;
     for (const Item& it : items_)
-        for (std::int32_t x = it.x0; x <= it.x1; ++x)
-            for (std::int32_t y = it.y0; y <= it.y1; ++y) {
+        for (std::int32_t y = it.y0; y <= it.y1; ++y)
+            for (std::int32_t x = it.x0; x <= it.x1; ++x) {
                 ++bucketEnd_[bucketOf(x, y)];
                 ++total;
             }
@@ -63,8 +65,8 @@ void CastGrid::finish() {
     entries_.resize(total);
     for (std::uint32_t i = static_cast<std::uint32_t>(items_.size()); i-- > 0;) {
         const Item& it = items_[i];
-        for (std::int32_t x = it.x1; x >= it.x0; --x)
-            for (std::int32_t y = it.y1; y >= it.y0; --y)
+        for (std::int32_t y = it.y1; y >= it.y0; --y)
+            for (std::int32_t x = it.x1; x >= it.x0; --x)
                 entries_[--bucketEnd_[bucketOf(x, y)]] = Entry{it.box, x, y, i};
     }
     // Placing counted each bucket's end down to its start; its end is the next one's start.

@@ -63,10 +63,11 @@ private:
         const auto whole = static_cast<std::int32_t>(cell);
         return static_cast<float>(whole) > cell ? whole - 1 : whole;
     }
+    // The buckets tile the plane as a grid that wraps around, so neighbouring cells sit in
+    // neighbouring buckets and their entries side by side in memory.
     std::uint32_t bucketOf(std::int32_t x, std::int32_t y) const {
-        return ((static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
-                (static_cast<std::uint32_t>(y) * 0x85EBCA77u)) &
-               mask_;
+        return (static_cast<std::uint32_t>(x) & columnMask_) |
+               ((static_cast<std::uint32_t>(y) & rowMask_) << columnBits_);
     }
 
     int maxCells_;
@@ -76,7 +77,9 @@ private:
     std::vector<std::uint32_t> bucketEnd_;  // one past each bucket's last entry
     std::vector<std::uint32_t> marks_;      // per item: the query that last took it
     std::uint32_t query_ = 0;
-    std::uint32_t mask_ = 0;
+    std::uint32_t columnMask_ = 0;
+    std::uint32_t rowMask_ = 0;
+    int columnBits_ = 0;
     std::size_t room_ = 0;
 };
 
@@ -93,8 +96,8 @@ bool CastGrid::collect(const b2AABB& area, Keep&& keep, std::vector<b2Fixture*>&
             std::fill(marks_.begin(), marks_.end(), 0u);
             query_ = 1;
         }
-        for (std::int32_t x = x0; x <= x1; ++x)
-            for (std::int32_t y = y0; y <= y1; ++y) {
+        for (std::int32_t y = y0; y <= y1; ++y)
+            for (std::int32_t x = x0; x <= x1; ++x) {
                 if (!everyCell) {
                     b2AABB cell;
                     cell.lowerBound.Set(static_cast<float>(x) * kCell,
