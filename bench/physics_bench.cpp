@@ -261,7 +261,7 @@ struct Bench {
     engine::World world{engine::WorldServices{platform, clock, store, kRunSeed}};
 };
 
-void build(engine::World& world, const Layout& layout, Tally& tally, float roam = kRoam) {
+void build(engine::World& world, const Layout& layout, Tally& tally, float roam) {
     PhysicsWorld& physics = PhysicsWorld::of(world);
     const int walls = physics.layer("walls");
     const int bots = physics.layer("bots");
@@ -295,17 +295,21 @@ void build(engine::World& world, const Layout& layout, Tally& tally, float roam 
 
 }  // namespace ours
 
-void BM_OurLayer(benchmark::State& state) {
-    const Layout layout = makeLayout(static_cast<int>(state.range(0)));
+void runOurs(benchmark::State& state, const Arena& arena) {
+    const Layout layout = makeLayout(static_cast<int>(state.range(0)), arena);
     Tally tally;
     ours::Bench b;
-    ours::build(b.world, layout, tally);
+    ours::build(b.world, layout, tally, arena.roam);
     for (int i = 0; i < kWarmUpSteps; ++i)
         b.world.frame(engine::World::kFixedStep);
     tally = {};
     for (auto _ : state)
         b.world.frame(engine::World::kFixedStep);
     reportTally(state, tally);
+}
+
+void BM_OurLayer(benchmark::State& state) {
+    runOurs(state, kStressArena);
 }
 BENCHMARK(BM_OurLayer)
     ->Arg(10)
@@ -317,18 +321,7 @@ BENCHMARK(BM_OurLayer)
 // The same through our layer, in an arena grown with the crowd (as crowded as 100 bots in the
 // stress arena at every count).
 void BM_OurLayerSpread(benchmark::State& state) {
-    const int bots = static_cast<int>(state.range(0));
-    const Arena arena = spreadArena(bots);
-    const Layout layout = makeLayout(bots, arena);
-    Tally tally;
-    ours::Bench b;
-    ours::build(b.world, layout, tally, arena.roam);
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        b.world.frame(engine::World::kFixedStep);
-    tally = {};
-    for (auto _ : state)
-        b.world.frame(engine::World::kFixedStep);
-    reportTally(state, tally);
+    runOurs(state, spreadArena(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_OurLayerSpread)
     ->Arg(10)
@@ -433,7 +426,7 @@ struct Shot {
 
 class Scene {
 public:
-    Scene(const Layout& layout, Tally& tally, float roam = kRoam)
+    Scene(const Layout& layout, Tally& tally, float roam)
         : sensors_(tally),
           world_(b2Vec2(0.0f, 0.0f)),
           tally_(&tally),
@@ -576,16 +569,20 @@ private:
 
 }  // namespace raw
 
-void BM_RawBox2D(benchmark::State& state) {
-    const Layout layout = makeLayout(static_cast<int>(state.range(0)));
+void runRaw(benchmark::State& state, const Arena& arena) {
+    const Layout layout = makeLayout(static_cast<int>(state.range(0)), arena);
     Tally tally;
-    raw::Scene scene(layout, tally);
+    raw::Scene scene(layout, tally, arena.roam);
     for (int i = 0; i < kWarmUpSteps; ++i)
         scene.step();
     tally = {};
     for (auto _ : state)
         scene.step();
     reportTally(state, tally);
+}
+
+void BM_RawBox2D(benchmark::State& state) {
+    runRaw(state, kStressArena);
 }
 BENCHMARK(BM_RawBox2D)
     ->Arg(10)
@@ -595,17 +592,7 @@ BENCHMARK(BM_RawBox2D)
     ->Apply(timedRuns);
 
 void BM_RawBox2DSpread(benchmark::State& state) {
-    const int bots = static_cast<int>(state.range(0));
-    const Arena arena = spreadArena(bots);
-    const Layout layout = makeLayout(bots, arena);
-    Tally tally;
-    raw::Scene scene(layout, tally, arena.roam);
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        scene.step();
-    tally = {};
-    for (auto _ : state)
-        scene.step();
-    reportTally(state, tally);
+    runRaw(state, spreadArena(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_RawBox2DSpread)
     ->Arg(10)
