@@ -33,10 +33,12 @@ struct View {
     float width, height;
 };
 
-std::optional<View> viewOf(const World& world, float width, float height) {
-    const Camera* camera = firstCamera(world);
-    if (!camera || camera->viewHeight <= 0 || height <= 0) return std::nullopt;
-    return View{camera->object().position(), height / camera->viewHeight, width, height};
+std::optional<View> viewOf(const Camera* camera, float width, float height) {
+    if (!camera) return std::nullopt;
+    const Vec2 size = camera->viewSize(width, height);
+    if (size.y <= 0) return std::nullopt;
+    return View{camera->viewCentre(camera->object().position(), size), height / size.y, width,
+                height};
 }
 
 Vec2 toScreen(const View& v, Vec2 p) {
@@ -119,10 +121,10 @@ void RenderSystem::draw(World& world) {
     Backend& backend = *backend_;
     const int width = backend.width();
     const int height = backend.height();
-    const Camera* camera = firstCamera(world);
+    const Camera* camera = activeCamera(world);
     backend.begin(camera ? camera->background : kBlack);
 
-    if (auto view = viewOf(world, static_cast<float>(width), static_cast<float>(height)))
+    if (auto view = viewOf(camera, static_cast<float>(width), static_cast<float>(height)))
         drawWorld(world, backend, *view, sprites_);
 
     // The platform's safe area belongs to its screen; a backend of another size (a screenshot)
@@ -150,23 +152,31 @@ void RenderSystem::draw(World& world) {
 
 namespace {
 
-std::optional<View> viewFor(const Backend* backend, const World& world) {
+std::optional<View> viewFor(const Backend* backend, const World& world, const Camera* camera) {
     const Platform& platform = world.platform();
     const float w = static_cast<float>(backend ? backend->width() : platform.screenWidth());
     const float h = static_cast<float>(backend ? backend->height() : platform.screenHeight());
-    return viewOf(world, w, h);
+    return viewOf(camera, w, h);
 }
 
 }  // namespace
 
+const Camera* RenderSystem::activeCamera(const World& world) const {
+    if (cameraVersion_ != world.structureVersion()) {
+        camera_ = firstCamera(world);
+        cameraVersion_ = world.structureVersion();
+    }
+    return camera_;
+}
+
 std::optional<Vec2> RenderSystem::worldToScreen(World& world, Vec2 worldPoint) const {
-    auto view = viewFor(backend_, world);
+    auto view = viewFor(backend_, world, activeCamera(world));
     if (!view) return std::nullopt;
     return toScreen(*view, worldPoint);
 }
 
 std::optional<Vec2> RenderSystem::screenToWorld(World& world, Vec2 pixel) const {
-    auto view = viewFor(backend_, world);
+    auto view = viewFor(backend_, world, activeCamera(world));
     if (!view) return std::nullopt;
     return Vec2{(pixel.x - view->width / 2) / view->pixelsPerUnit + view->centre.x,
                 (view->height / 2 - pixel.y) / view->pixelsPerUnit + view->centre.y};

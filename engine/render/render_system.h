@@ -1,6 +1,7 @@
 // Turns the world's sprites (through the camera) and the canvases' widgets into backend calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace engine::render {
 
 class SpriteRenderer;
+class Camera;
 
 class RenderSystem final : public System {
 public:
@@ -37,7 +39,12 @@ public:
     }
 
 private:
+    // The first active camera, looked for again only when the object tree has changed.
+    const Camera* activeCamera(const World& world) const;
+
     Backend* backend_ = nullptr;
+    mutable const Camera* camera_ = nullptr;
+    mutable std::uint64_t cameraVersion_ = ~std::uint64_t{0};
     std::function<void(World&, Backend&)> overlay_;
     std::vector<const SpriteRenderer*> sprites_;  // the frame's sprites, kept for their room
 };

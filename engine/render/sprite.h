@@ -1,6 +1,7 @@
 // A sprite drawn at its object's place in the world, and the camera that looks at the world.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -25,12 +26,27 @@ public:
     bool visible = true;
 };
 
-// The world's view: centred on its object, `viewHeight` world units from bottom to top of the
-// screen; the width follows the screen's aspect.
+// The world's view. It is `viewHeight` world units from bottom to top of the screen, its width
+// following the screen's aspect; on screens narrower than `minViewWidth` allows, the width is held
+// at `minViewWidth` and the height grows instead, so a tablet sees no less to the sides than a
+// phone. The camera's object sits at `focus` (fractions of the view from its bottom-left corner)
+// and the view then moves as little as it must to stay inside `bounds`, centred on an axis where
+// `bounds` is smaller than the view.
 class Camera : public Behaviour {
 public:
     float viewHeight = 10.0f;
+    float minViewWidth = 0.0f;
+    Vec2 focus{0.5f, 0.5f};
+    struct Bounds {
+        Vec2 min, max;
+    };
+    std::optional<Bounds> bounds;
     Color background{0.1f, 0.1f, 0.12f, 1.0f};
+
+    // The view's size in world units on a screen of that many pixels.
+    Vec2 viewSize(float screenWidth, float screenHeight) const;
+    // The world point at the view's centre when the camera's object stands at `position`.
+    Vec2 viewCentre(Vec2 position, Vec2 size) const;
 };
 
 }  // namespace engine::render

@@ -33,7 +33,7 @@ void MainCameraController::start() {
     if (!soldier)
         if (auto* p = PlayerMainController::instance.get()) soldier = &p->object();
     engine::Vec2 start = soldier ? soldier->position() : engine::Vec2{};
-    firstPosition = start + kCornerFromStart;
+    firstPosition = nearCorner.value_or(start + kCornerFromStart);
     offset = object().position() - start;
 }
 

@@ -2,6 +2,8 @@
 // flags of the level run, and runs both defeat sequences.
 #pragma once
 
+#include <optional>
+
 #include "engine/audio/sound_player.h"
 #include "engine/core/clock.h"
 #include "engine/core/world.h"
@@ -23,6 +25,11 @@ public:
     engine::ui::Label* status_H = nullptr;
     float x = 11.0f;  // the follow rectangle's far corner
     float y = 8.0f;
+    // The follow rectangle's near corner. A level sets both corners to the extent of where the
+    // soldier can walk, so the camera always follows and the view (its size and the map's edges,
+    // the render's Camera) decides where he shows; without one the rectangle starts 3 units left
+    // of and half a unit below the soldier's start.
+    std::optional<engine::Vec2> nearCorner;
 
     bool flagOverGame = false;
     bool pauseGame = false;

@@ -28,12 +28,6 @@ std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-std::string numberText(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
 // A number that still means something once it is narrowed to the game's floats.
 std::optional<double> finiteNumber(const Json& v) {
     if (!v.is_number()) return std::nullopt;
@@ -455,17 +449,6 @@ private:
                 fail("map", "spawner",
                      "no spawner with index " + std::to_string(i + 1) +
                          "; a level can only be cleared when spawners 1, 2 and 3 all exist");
-        // The camera follows inside start + (-3, -0.5) .. far corner; an empty box pins it.
-        const Vec2 near = map_.playerStart + Vec2{-3.0f, -0.5f};
-        if (!(map_.cameraFarCorner.x > near.x))
-            fail("map property x", "value",
-                 numberText(map_.cameraFarCorner.x) +
-                     " must be greater than the player's start x - 3 (" + numberText(near.x) + ")");
-        if (!(map_.cameraFarCorner.y > near.y))
-            fail("map property y", "value",
-                 numberText(map_.cameraFarCorner.y) +
-                     " must be greater than the player's start y - 0.5 (" + numberText(near.y) +
-                     ")");
     }
 
     std::string file_;

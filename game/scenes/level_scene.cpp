@@ -35,6 +35,7 @@
 #include "game/scenes/objective_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/ui_builders.h"
+#include "game/scenes/walkable_area.h"
 
 namespace game {
 
@@ -134,6 +135,14 @@ Button& weaponButton(World& w, GameObject& canvas, const char* name, const char*
 
 }  // namespace
 
+void frameLevel(engine::render::Camera& view, const LevelMap& map) {
+    view.viewHeight = kLevelViewHeight;
+    view.minViewWidth = kLevelViewHeight * 16.0f / 9.0f;
+    view.focus = kSoldierOnScreen;
+    view.bounds = engine::render::Camera::Bounds{{0.0f, -static_cast<float>(map.height)},
+                                                 {static_cast<float>(map.width), 0.0f}};
+}
+
 void buildLevel(World& world, const LevelMap& map, int level) {
     Layers layers = setUpLayers(engine::physics::PhysicsWorld::of(world));
     LevelTemplates t = makeLevelTemplates(layers);
@@ -204,7 +213,8 @@ void buildLevel(World& world, const LevelMap& map, int level) {
 
     GameObject& cameraObject = world.create("MainCamera");
     cameraObject.setPosition(map.playerStart);
-    cameraObject.add<engine::render::Camera>();
+    auto& view = cameraObject.add<engine::render::Camera>();
+    frameLevel(view, map);
     cameraObject.add<engine::audio::SoundPlayer>().clip = "defeat";
     auto& camera = cameraObject.add<MainCameraController>();
     camera.player = &soldier;
@@ -230,8 +240,11 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     ads.add<MissionAmobIntialAdsController>();
     panels.holder->ads = &panels.holder->object().add<LevelRewardedAdsBridge>();
     victory.interstitials = &victoryObject.add<LevelInterstitialsBridge>();
-    camera.x = map.cameraFarCorner.x;
-    camera.y = map.cameraFarCorner.y;
+    // The camera follows wherever the soldier can walk; the view keeps inside the map.
+    const WalkableArea walkable = walkableArea(map);
+    camera.nearCorner = walkable.min;
+    camera.x = walkable.max.x;
+    camera.y = walkable.max.y;
 
     // Desktop keys for the weapon buttons.
     auto& input = widgets::UiSystem::of(world);

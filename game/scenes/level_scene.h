@@ -1,13 +1,28 @@
 // Builds level n: reads its map, then lays out the ground, obstacles, soldier, camera and UI.
 #pragma once
 
+#include "engine/core/math.h"
+
 namespace engine {
 class World;
+namespace render {
+class Camera;
 }
+}  // namespace engine
 
 namespace game {
 
 struct LevelMap;
+
+// The level's view: 15 units tall on screens as wide as 16:9 or wider (wider screens see more to
+// the sides), and 15 x 16/9 units wide on narrower ones (a 4:3 tablet sees more above and below).
+// Fifteen units keep the soldier over 4 mm tall on a 6-inch phone.
+inline constexpr float kLevelViewHeight = 15.0f;
+// The soldier stands at the middle of the view's width and 70 % up its height: above the sticks
+// and the weapon buttons, below the chapter banner.
+inline constexpr engine::Vec2 kSoldierOnScreen{0.5f, 0.7f};
+// Sizes and places the view of a level: it never shows past the map's edges.
+void frameLevel(engine::render::Camera& view, const LevelMap& map);
 
 // Reads the level's map (or the designer's map override) through the world's LevelSource; a map
 // that cannot be read is logged, kept as LevelSource::lastError, and sends the game to the menu.

@@ -270,38 +270,6 @@ TEST(ShippedLevels, OuterWallsCloseEveryArena) {
     }
 }
 
-TEST(ShippedLevels, TheCameraShowsTheWholeArenaAndNothingPastIt) {
-    // The camera follows between start + (-3, -0.5) and the far corner, showing 9 units either
-    // side and 5 above and below: from one end of its travel to the other that must reach the
-    // arena inside a one-unit outer wall and stay within the map.
-    for (const Shipped& s : shipped()) {
-        const LevelMap& m = s.map;
-        const float w = float(m.width), h = float(m.height);
-        const Vec2 low = m.playerStart + Vec2{-3.0f - 9.0f, -0.5f - 5.0f};
-        const Vec2 high = m.cameraFarCorner + Vec2{9.0f, 5.0f};
-        struct Edge {
-            const char* where;
-            const char* field;
-            float shown, outer, inner;  // what the view reaches, the map's edge, the arena's
-        };
-        const Edge edges[] = {{"player", "x", low.x, 0, 1},
-                              {"player", "y", low.y, -h, -(h - 1)},
-                              {"map property x", "value", high.x, w, w - 1},
-                              {"map property y", "value", high.y, 0, -1}};
-        for (const Edge& e : edges) {
-            const bool past = std::abs(e.shown - e.outer) > 1e-3f &&
-                              (e.outer < e.inner ? e.shown < e.outer : e.shown > e.outer);
-            const bool fallsShort = e.outer < e.inner ? e.shown > e.inner : e.shown < e.inner;
-            EXPECT_FALSE(past) << fault(
-                s, e.where, e.field,
-                "the camera shows past the map's edge (to " + std::to_string(e.shown) + ")");
-            EXPECT_FALSE(fallsShort) << fault(s, e.where, e.field,
-                                              "the camera never shows the arena's edge (stops at " +
-                                                  std::to_string(e.shown) + ")");
-        }
-    }
-}
-
 TEST(ShippedLevels, TheSoldierStartsWithRoomAndEverythingIsWithinReach) {
     for (const Shipped& s : shipped()) {
         for (const Obstacle& o : s.map.obstacles)
@@ -315,10 +283,10 @@ TEST(ShippedLevels, TheSoldierStartsWithRoomAndEverythingIsWithinReach) {
             << fault(s, "map", "objective", "both a guarded objective and a target vehicle");
 
         const WalkGrid grid(s.map);
-        const float w = float(s.map.width), h = float(s.map.height);
+        const dftest::Arena arena = dftest::arenaOf(s.map);
         for (const Place& p : placesOf(s.map)) {
-            const bool inArena =
-                p.at.x > 1.5f && p.at.x < w - 1.5f && p.at.y < -1.5f && p.at.y > -(h - 1.5f);
+            const bool inArena = p.at.x > arena.min.x + 1.5f && p.at.x < arena.max.x - 1.5f &&
+                                 p.at.y < arena.max.y - 1.5f && p.at.y > arena.min.y + 1.5f;
             EXPECT_TRUE(inArena) << fault(s, p.what, "position",
                                           text(p.at) + " is outside the arena");
             for (const Obstacle& o : s.map.obstacles)

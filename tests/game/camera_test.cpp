@@ -24,7 +24,11 @@ protected:
 
 TEST_F(CameraTest, FollowsByTheNineRegionsOfItsRectangle) {
     start();
-    // Start (0, 0): the rectangle runs from (-3, -0.5) to (11, 8), bounds included.
+    // The rectangle runs from (-3, -0.5) to (11, 8), bounds included (a level sets it to where
+    // the soldier can walk, so there he is always within).
+    camera().firstPosition = {-3, -0.5f};
+    camera().x = 11;
+    camera().y = 8;
     struct Case {
         Vec2 soldier;
         Vec2 camera;  // from a camera at (1, 1)

@@ -113,7 +113,7 @@ protected:
 
 TEST_F(Level01Map, IsADesertArenaWithThreeSpawnersAndACollectPoint) {
     EXPECT_EQ(map.width, 40);
-    EXPECT_EQ(map.height, 24);
+    EXPECT_EQ(map.height, 36);
     EXPECT_EQ(map.mission, "Clear the desert outpost");
     EXPECT_EQ(map.ground, "ground/desert");
     ASSERT_EQ(map.spawners.size(), 3u);
@@ -131,7 +131,7 @@ TEST_F(Level01Map, IsADesertArenaWithThreeSpawnersAndACollectPoint) {
 }
 
 TEST_F(Level01Map, OuterWallsCloseTheArena) {
-    // Every step along a ring half a unit inside the map's edge must be inside some wall.
+    // Every step along a ring half a unit inside the arena's edge must be inside some wall.
     const auto ws = walls();
     for (Vec2 p : dftest::outerRing(map))
         EXPECT_TRUE(
@@ -149,23 +149,15 @@ TEST_F(Level01Map, PlacesLieInsideTheArenaAndOutsideObstacles) {
                                                      {"collect", *map.collectPoint}};
     for (const auto& s : map.spawners)
         places.emplace_back("spawner " + std::to_string(s.index), s.position);
+    const dftest::Arena arena = dftest::arenaOf(map);
     for (const auto& [what, p] : places) {
-        EXPECT_GT(p.x, 1.0f) << what;
-        EXPECT_LT(p.x, float(map.width - 1)) << what;
-        EXPECT_LT(p.y, -1.0f) << what;
-        EXPECT_GT(p.y, -float(map.height - 1)) << what;
+        EXPECT_GT(p.x, arena.min.x + 1) << what;
+        EXPECT_LT(p.x, arena.max.x - 1) << what;
+        EXPECT_LT(p.y, arena.max.y - 1) << what;
+        EXPECT_GT(p.y, arena.min.y + 1) << what;
         for (const Obstacle& o : map.obstacles)
             EXPECT_GT(gap(o, p), 0.5) << what << " against " << o.name;
     }
-}
-
-TEST_F(Level01Map, CameraFollowsAcrossTheArenaWithoutShowingPastItsFarEdges) {
-    // About 9 units either side and 5 above and below are on screen.
-    const Vec2 far = map.cameraFarCorner;
-    EXPECT_GT(far.x, map.playerStart.x + 6) << "room to follow to the right";
-    EXPECT_GT(far.y, map.playerStart.y + 6) << "room to follow upwards";
-    EXPECT_LE(far.x + 9, float(map.width));
-    EXPECT_LE(far.y + 5, 0.0f);
 }
 
 TEST(ShippedMaps, EveryLevelFileLoads) {
@@ -480,21 +472,6 @@ TEST(LevelMapErrors, EachFaultNamesTheFileThePlaceAndTheField) {
              objects(m).push_back(point(10, "collect", 64, 32));
          },
          "object 10", "type"},
-        {"far corner left of start - 3",
-         [](Json& m) {
-             m["properties"] = {{{"name", "x"}, {"type", "float"}, {"value", -1.5}}};
-         },
-         "map property x", "value"},
-        {"far corner exactly at start - 3",
-         [](Json& m) {
-             m["properties"] = {{{"name", "x"}, {"type", "int"}, {"value", -1}}};
-         },
-         "map property x", "value"},
-        {"far corner below start - 0.5",
-         [](Json& m) {
-             m["properties"] = {{{"name", "y"}, {"type", "float"}, {"value", -8.5}}};
-         },
-         "map property y", "value"},
         {"map property x of type string",
          [](Json& m) {
              m["properties"] = {{{"name", "x"}, {"type", "string"}, {"value", "11"}}};

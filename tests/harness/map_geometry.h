@@ -28,18 +28,40 @@ inline double gap(const game::Obstacle& o, engine::Vec2 p) {
     return std::hypot(dx, dy);
 }
 
-// Points a quarter unit apart along a ring half a unit inside the map's edge: where the outer walls
-// must stand for the arena to be closed.
-inline std::vector<engine::Vec2> outerRing(const game::LevelMap& map) {
-    const float w = float(map.width), h = float(map.height);
-    std::vector<engine::Vec2> ring;
-    for (float t = 0.5f; t <= w - 0.5f; t += 0.25f) {
-        ring.push_back({t, -0.5f});
-        ring.push_back({t, -(h - 0.5f)});
+// The box the outer walls enclose with themselves: the map may leave ground outside it, for the
+// view to show round the walls.
+struct Arena {
+    engine::Vec2 min, max;
+};
+
+inline Arena arenaOf(const game::LevelMap& map) {
+    if (map.obstacles.empty())
+        return {{0, -static_cast<float>(map.height)}, {static_cast<float>(map.width), 0}};
+    Arena a{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (const game::Obstacle& o : map.obstacles) {
+        const engine::Vec2 half = o.size * 0.5f;
+        for (engine::Vec2 corner : {engine::Vec2{-half.x, -half.y}, engine::Vec2{half.x, -half.y},
+                                    engine::Vec2{-half.x, half.y}, engine::Vec2{half.x, half.y}}) {
+            const engine::Vec2 p = o.center + engine::rotated(corner, o.rotation);
+            a.min = {std::min(a.min.x, p.x), std::min(a.min.y, p.y)};
+            a.max = {std::max(a.max.x, p.x), std::max(a.max.y, p.y)};
+        }
     }
-    for (float t = 0.5f; t <= h - 0.5f; t += 0.25f) {
-        ring.push_back({0.5f, -t});
-        ring.push_back({w - 0.5f, -t});
+    return a;
+}
+
+// Points a quarter unit apart along a ring half a unit inside the arena's edge: where the outer
+// walls must stand for it to be closed.
+inline std::vector<engine::Vec2> outerRing(const game::LevelMap& map) {
+    const Arena a = arenaOf(map);
+    std::vector<engine::Vec2> ring;
+    for (float x = a.min.x + 0.5f; x <= a.max.x - 0.5f; x += 0.25f) {
+        ring.push_back({x, a.max.y - 0.5f});
+        ring.push_back({x, a.min.y + 0.5f});
+    }
+    for (float y = a.min.y + 0.5f; y <= a.max.y - 0.5f; y += 0.25f) {
+        ring.push_back({a.min.x + 0.5f, y});
+        ring.push_back({a.max.x - 0.5f, y});
     }
     return ring;
 }
