@@ -186,12 +186,14 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     place(handle, {0.5f, 0.5f}, {0, 0}, {110, 110});
     handle.add<widgets::Image>().sprite = kHandlePistol;
 
+    // The weapon buttons sit low beside the fire stick, no higher than its top: the soldier
+    // stands a little above the middle of the screen, clear of them.
     weaponButton<JoyBtSungLucController>(world, canvas, "JoyBtSungLuc", "ui/btn-pistol",
-                                         {-640, 150});
-    weaponButton<JoyBtAkaController>(world, canvas, "JoyBtAka", "ui/btn-rifle", {-640, 350});
-    weaponButton<JoyBtBombController>(world, canvas, "JoyBtBomb", "ui/btn-bomb", {-480, 530});
+                                         {-600, 130});
+    weaponButton<JoyBtAkaController>(world, canvas, "JoyBtAka", "ui/btn-rifle", {-600, 320});
+    weaponButton<JoyBtBombController>(world, canvas, "JoyBtBomb", "ui/btn-bomb", {-780, 130});
     widgets::Label& showDan =
-        game::ui::label(world, "showDan", canvas, {1, 0}, {-300, 560}, {300, 80}, "#", 52);
+        game::ui::label(world, "showDan", canvas, {1, 0}, {-780, 320}, {170, 80}, "#", 52);
 
     buildHealthBars(world, canvas, soldier);
     // Built before the end panels, which must lie over the pause button.

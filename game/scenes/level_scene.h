@@ -18,9 +18,9 @@ struct LevelMap;
 // the sides), and 15 x 16/9 units wide on narrower ones (a 4:3 tablet sees more above and below).
 // Fifteen units keep the soldier over 4 mm tall on a 6-inch phone.
 inline constexpr float kLevelViewHeight = 15.0f;
-// The soldier stands at the middle of the view's width and 70 % up its height: above the sticks
-// and the weapon buttons, below the chapter banner.
-inline constexpr engine::Vec2 kSoldierOnScreen{0.5f, 0.7f};
+// The soldier stands at the middle of the view's width and a little above the middle of its
+// height: above the sticks and the weapon buttons, well below the chapter banner.
+inline constexpr engine::Vec2 kSoldierOnScreen{0.5f, 0.54f};
 // Sizes and places the view of a level: it never shows past the map's edges.
 void frameLevel(engine::render::Camera& view, const LevelMap& map);
 

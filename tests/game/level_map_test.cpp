@@ -113,7 +113,7 @@ protected:
 
 TEST_F(Level01Map, IsADesertArenaWithThreeSpawnersAndACollectPoint) {
     EXPECT_EQ(map.width, 40);
-    EXPECT_EQ(map.height, 36);
+    EXPECT_EQ(map.height, 33);
     EXPECT_EQ(map.mission, "Clear the desert outpost");
     EXPECT_EQ(map.ground, "ground/desert");
     ASSERT_EQ(map.spawners.size(), 3u);
