@@ -211,3 +211,55 @@ TEST_F(CanvasDrawTest, SticksShowBaseAndKnobUnlessAPadDrives) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view's size by aspect, where the camera's object sits in it and how it keeps inside bounds.
+TEST(CameraView, HoldsTheHeightOnWideScreensAndTheWidthOnNarrowOnes) {
+    Camera c;
+    c.viewHeight = 15;
+    c.minViewWidth = 15.0f * 16 / 9;
+    struct Case {
+        const char* aspect;
+        float w, h;
+        Vec2 size;
+    };
+    const Case cases[] = {{"21:9", 2520, 1080, {35, 15}},
+                          {"16:9", 1920, 1080, {26.667f, 15}},
+                          {"3:2", 1620, 1080, {26.667f, 17.778f}},
+                          {"4:3", 1440, 1080, {26.667f, 20}}};
+    for (const Case& k : cases) {
+        const Vec2 s = c.viewSize(k.w, k.h);
+        EXPECT_NEAR(s.x, k.size.x, 1e-3) << k.aspect;
+        EXPECT_NEAR(s.y, k.size.y, 1e-3) << k.aspect;
+    }
+    EXPECT_EQ(Camera{}.viewSize(800, 400).y, 10) << "no least width: the height is held";
+}
+
+TEST(CameraView, PutsItsObjectAtTheFocusAndStaysInsideTheBoundsCentredWhereTheyAreSmaller) {
+    Camera c;
+    c.focus = {0.5f, 0.6f};
+    const Vec2 size{20, 10};
+    EXPECT_NEAR(c.viewCentre({5, 5}, size).y, 4, 1e-5) << "the object 60 % up the view";
+    c.bounds = Camera::Bounds{{0, -30}, {40, 0}};
+    struct Case {
+        Vec2 at, centre;
+    };
+    const Case cases[] = {
+        {{20, -15}, {20, -16}},  // inside: no change
+        {{2, -15}, {10, -16}},   // near the left edge: the view stops at it
+        {{39, -1}, {30, -5}},    // top right corner
+        {{20, -29}, {20, -25}},  // bottom
+    };
+    for (const Case& k : cases) {
+        const Vec2 got = c.viewCentre(k.at, size);
+        EXPECT_NEAR(got.x, k.centre.x, 1e-5) << k.at.x << "," << k.at.y;
+        EXPECT_NEAR(got.y, k.centre.y, 1e-5) << k.at.x << "," << k.at.y;
+    }
+    c.bounds = Camera::Bounds{{0, -8}, {12, 0}};  // smaller than the view both ways
+    const Vec2 centred = c.viewCentre({1, -7}, size);
+    EXPECT_NEAR(centred.x, 6, 1e-5);
+    EXPECT_NEAR(centred.y, -4, 1e-5);
+}
+
+}  // namespace
