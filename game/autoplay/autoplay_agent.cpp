@@ -48,17 +48,13 @@ bool dying(const GameObject& bot) {
     return anim && anim->controller && anim->currentState().find("Die") != std::string::npos;
 }
 
-// A point the aim stick can name (100 times its axes, within the unit circle) on the ray from
-// the soldier through the target: the shot flies from the soldier towards it.
+// The aim stick's axes for a target: the unit direction to it, since a shot leaves the soldier
+// along the stick.
 Vec2 aimAxes(Vec2 soldier, Vec2 target) {
     const Vec2 d = target - soldier;
     const float n = length(d);
     if (n < 1e-4f) return {0, 1};
-    const Vec2 u = d / n;
-    const double su = engine::dot(soldier, u);
-    const double t = -su + std::sqrt(su * su - soldier.squaredLength() + 100.0 * 100.0);
-    const Vec2 p = soldier + u * static_cast<float>(t);
-    return p / 100.0f * 0.999f;
+    return d / n;
 }
 
 struct Target {

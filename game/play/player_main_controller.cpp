@@ -32,9 +32,9 @@ bool PlayerMainController::insideDeadZone(engine::Vec2 aim) {
            aim.y < kAimDeadZone;
 }
 
-engine::Vec2 PlayerMainController::aimPoint(const engine::ui::Stick* stick) {
-    if (!stick) return {};
-    return {kAimScale * stick->horizontal(), kAimScale * stick->vertical()};
+engine::Vec2 PlayerMainController::aimPoint(const engine::ui::Stick* stick, engine::Vec2 from) {
+    if (!stick) return from;
+    return from + engine::Vec2{kAimScale * stick->horizontal(), kAimScale * stick->vertical()};
 }
 
 int PlayerMainController::interval() const {
@@ -145,7 +145,7 @@ void PlayerMainController::aimAndFire() {
     engine::Instant now = timer::stamp(world());
     int ms = (now - bufferTime).milliseconds();
     engine::Vec2 position = object().position();
-    engine::Vec2 target = aimPoint(joystickTurn);
+    engine::Vec2 target = aimPoint(joystickTurn, position);
     if (ms > interval()) {
         if (anim) anim->setTrigger("Ban");
         bufferTime = now;
