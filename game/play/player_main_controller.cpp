@@ -146,7 +146,8 @@ void PlayerMainController::aimAndFire() {
     int ms = (now - bufferTime).milliseconds();
     engine::Vec2 position = object().position();
     engine::Vec2 target = aimPoint(joystickTurn, position);
-    if (ms > interval()) {
+    // Behind a panel that froze the level the trigger waits: nothing leaves, nothing sounds.
+    if (ms > interval() && !timer::scaledTimeFrozen(world())) {
         if (anim) anim->setTrigger("Ban");
         bufferTime = now;
         engine::Vec2 spawn = position + (target - position).normalized();
