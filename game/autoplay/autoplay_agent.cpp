@@ -195,7 +195,7 @@ void AutoplayAgent::report(engine::World& world, bool won) {
     LevelResult r;
     r.level = run_.level;
     r.won = won;
-    r.seconds = world.gameTime() - run_.startedAt;
+    r.seconds = (won && run_.wonAt >= 0 ? run_.wonAt : world.gameTime()) - run_.startedAt;
     r.health = me ? std::max(0, me->health) : 0;
     r.maxHealth = world.store().readInt(keys::uHealth);
     r.gold = me ? me->goldCollect : 0.0f;
@@ -311,7 +311,9 @@ void AutoplayAgent::fight(engine::World& world) {
     if (victory && victory->flagVictory) {
         setMove(world, {});
         setAim(world, std::nullopt);
-        report(world, true);
+        if (run_.wonAt < 0) run_.wonAt = world.gameTime();
+        // The gold is final once the panel shows it: loot still out is credited then.
+        if (visible(world, "PanelVictory") || world.timeScale() == 0.0) report(world, true);
         return;
     }
     // Health is only read once the soldier has started.
