@@ -16,8 +16,8 @@
 #include "game/enemies/bots.h"
 #include "game/enemies/spawners.h"
 #include "game/outcome/game_victory_control.h"
-#include "game/play/projectiles.h"
 #include "game/play/player_main_controller.h"
+#include "game/play/projectiles.h"
 #include "game/play/weapon_buttons.h"
 #include "game/scenes/scenes.h"
 
@@ -77,7 +77,8 @@ std::string describe(const LevelResult& r) {
 void AutoplayAgent::input(engine::World& world) {
     if (finished_) return;
     const auto objects = world.objects();
-    const engine::ObjectHandle mark = objects.empty() ? engine::ObjectHandle{} : objects.front()->handle();
+    const engine::ObjectHandle mark =
+        objects.empty() ? engine::ObjectHandle{} : objects.front()->handle();
     if (mark != sceneMark_) {
         sceneMark_ = mark;
         settledAt_ = world.realTime() + 0.5;
@@ -234,7 +235,9 @@ Vec2 AutoplayAgent::dodge(engine::World& world, Vec2 at) const {
             const float m = length(miss);
             if (m > 1.0f) continue;
             // Sideways off the shot's line, harder the sooner it arrives.
-            Vec2 side = m > 1e-3f ? miss / m : engine::rotated(v / static_cast<float>(std::sqrt(speed2)), 90.0);
+            Vec2 side = m > 1e-3f
+                            ? miss / m
+                            : engine::rotated(v / static_cast<float>(std::sqrt(speed2)), 90.0);
             away += side * (1.6f - t);
         }
     return away;
@@ -267,7 +270,8 @@ void AutoplayAgent::steer(engine::World& world, Vec2 from, Vec2 goal, float stop
         return;
     }
     const double now = world.realTime();
-    if (run_.pathAt < 0 || now - run_.pathAt > kRepathEvery || length(goal - run_.pathGoal) > 1.0f) {
+    if (run_.pathAt < 0 || now - run_.pathAt > kRepathEvery ||
+        length(goal - run_.pathGoal) > 1.0f) {
         run_.path = run_.grid.path(from, goal);
         run_.pathGoal = goal;
         run_.pathAt = now;
@@ -391,7 +395,7 @@ void AutoplayAgent::fight(engine::World& world) {
     }
 
     const bool bombs = target.shield;
-    chooseWeapon(world, bombs ? JoyBtBombController::kWeapon
+    chooseWeapon(world, bombs                      ? JoyBtBombController::kWeapon
                         : me->numBulletAka >= 1.0f ? JoyBtAkaController::kWeapon
                                                    : JoyBtSungLucController::kWeapon);
     const float reach = bombs ? kBombReach : kGunReach;
@@ -404,7 +408,8 @@ void AutoplayAgent::fight(engine::World& world) {
         // Lead a moving target by the shot's flight time.
         Vec2 lead = at;
         if (const auto* body = target.object->get<engine::physics::Body>())
-            lead = at + body->velocity() * (d / (bombs ? BombPlayerController::kSpeed : BulletController::kSpeed));
+            lead = at + body->velocity() *
+                            (d / (bombs ? BombPlayerController::kSpeed : BulletController::kSpeed));
         setAim(world, lead);
     } else {
         setAim(world, std::nullopt);
