@@ -24,7 +24,7 @@ class Platform;
 namespace engine::tools {
 
 // The version this program writes and plays; a file of any other is refused by number.
-inline constexpr int kRecordingVersion = 1;
+inline constexpr int kRecordingVersion = 2;
 
 // The drawing area and its safe area, as the platform answers them.
 struct ScreenGeometry {

@@ -16,8 +16,8 @@
 #include "game/enemies/bots.h"
 #include "game/enemies/spawners.h"
 #include "game/outcome/game_victory_control.h"
-#include "game/play/projectiles.h"
 #include "game/play/player_main_controller.h"
+#include "game/play/projectiles.h"
 #include "game/play/weapon_buttons.h"
 #include "game/scenes/scenes.h"
 
@@ -48,17 +48,13 @@ bool dying(const GameObject& bot) {
     return anim && anim->controller && anim->currentState().find("Die") != std::string::npos;
 }
 
-// A point the aim stick can name (100 times its axes, within the unit circle) on the ray from
-// the soldier through the target: the shot flies from the soldier towards it.
+// The aim stick's axes for a target: the unit direction to it, since a shot leaves the soldier
+// along the stick.
 Vec2 aimAxes(Vec2 soldier, Vec2 target) {
     const Vec2 d = target - soldier;
     const float n = length(d);
     if (n < 1e-4f) return {0, 1};
-    const Vec2 u = d / n;
-    const double su = engine::dot(soldier, u);
-    const double t = -su + std::sqrt(su * su - soldier.squaredLength() + 100.0 * 100.0);
-    const Vec2 p = soldier + u * static_cast<float>(t);
-    return p / 100.0f * 0.999f;
+    return d / n;
 }
 
 struct Target {
@@ -81,7 +77,8 @@ std::string describe(const LevelResult& r) {
 void AutoplayAgent::input(engine::World& world) {
     if (finished_) return;
     const auto objects = world.objects();
-    const engine::ObjectHandle mark = objects.empty() ? engine::ObjectHandle{} : objects.front()->handle();
+    const engine::ObjectHandle mark =
+        objects.empty() ? engine::ObjectHandle{} : objects.front()->handle();
     if (mark != sceneMark_) {
         sceneMark_ = mark;
         settledAt_ = world.realTime() + 0.5;
@@ -199,7 +196,7 @@ void AutoplayAgent::report(engine::World& world, bool won) {
     LevelResult r;
     r.level = run_.level;
     r.won = won;
-    r.seconds = world.gameTime() - run_.startedAt;
+    r.seconds = (won && run_.wonAt >= 0 ? run_.wonAt : world.gameTime()) - run_.startedAt;
     r.health = me ? std::max(0, me->health) : 0;
     r.maxHealth = world.store().readInt(keys::uHealth);
     r.gold = me ? me->goldCollect : 0.0f;
@@ -238,7 +235,9 @@ Vec2 AutoplayAgent::dodge(engine::World& world, Vec2 at) const {
             const float m = length(miss);
             if (m > 1.0f) continue;
             // Sideways off the shot's line, harder the sooner it arrives.
-            Vec2 side = m > 1e-3f ? miss / m : engine::rotated(v / static_cast<float>(std::sqrt(speed2)), 90.0);
+            Vec2 side = m > 1e-3f
+                            ? miss / m
+                            : engine::rotated(v / static_cast<float>(std::sqrt(speed2)), 90.0);
             away += side * (1.6f - t);
         }
     return away;
@@ -271,7 +270,8 @@ void AutoplayAgent::steer(engine::World& world, Vec2 from, Vec2 goal, float stop
         return;
     }
     const double now = world.realTime();
-    if (run_.pathAt < 0 || now - run_.pathAt > kRepathEvery || length(goal - run_.pathGoal) > 1.0f) {
+    if (run_.pathAt < 0 || now - run_.pathAt > kRepathEvery ||
+        length(goal - run_.pathGoal) > 1.0f) {
         run_.path = run_.grid.path(from, goal);
         run_.pathGoal = goal;
         run_.pathAt = now;
@@ -315,7 +315,9 @@ void AutoplayAgent::fight(engine::World& world) {
     if (victory && victory->flagVictory) {
         setMove(world, {});
         setAim(world, std::nullopt);
-        report(world, true);
+        if (run_.wonAt < 0) run_.wonAt = world.gameTime();
+        // The gold is final once the panel shows it: loot still out is credited then.
+        if (visible(world, "PanelVictory") || world.timeScale() == 0.0) report(world, true);
         return;
     }
     // Health is only read once the soldier has started.
@@ -393,7 +395,7 @@ void AutoplayAgent::fight(engine::World& world) {
     }
 
     const bool bombs = target.shield;
-    chooseWeapon(world, bombs ? JoyBtBombController::kWeapon
+    chooseWeapon(world, bombs                      ? JoyBtBombController::kWeapon
                         : me->numBulletAka >= 1.0f ? JoyBtAkaController::kWeapon
                                                    : JoyBtSungLucController::kWeapon);
     const float reach = bombs ? kBombReach : kGunReach;
@@ -406,7 +408,8 @@ void AutoplayAgent::fight(engine::World& world) {
         // Lead a moving target by the shot's flight time.
         Vec2 lead = at;
         if (const auto* body = target.object->get<engine::physics::Body>())
-            lead = at + body->velocity() * (d / (bombs ? BombPlayerController::kSpeed : BulletController::kSpeed));
+            lead = at + body->velocity() *
+                            (d / (bombs ? BombPlayerController::kSpeed : BulletController::kSpeed));
         setAim(world, lead);
     } else {
         setAim(world, std::nullopt);

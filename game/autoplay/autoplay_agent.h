@@ -32,7 +32,7 @@ public:
     struct Options {
         bool campaign = false;  // from the menu through the levels; otherwise the level in play
         std::string playerName = "Autoplay";
-        int maxTries = 3;  // a campaign gives up on a level lost this many times
+        int maxTries = 3;     // a campaign gives up on a level lost this many times
         bool repeat = false;  // after the campaign's end, "New game" and on (a soak)
     };
 
@@ -53,6 +53,7 @@ private:
         engine::ObjectHandle soldier;
         int level = 0;
         double startedAt = 0.0;
+        double wonAt = -1.0;  // game time of the victory; the report waits for its panel
         bool reported = false;
         NavGrid grid;
         std::vector<engine::Vec2> path;

@@ -30,7 +30,7 @@ struct Settings {
     bool muted = false;
     bool vibration = true;
     bool leftHandedSticks = false;
-    // Off: no ad ever fills or shows, and the ad buttons give their no-ad message.
+    // Off: no ad ever fills or shows, and the scenes show no ad button.
     bool ads = true;
     // How the built-in networks behave (fill, delays, faults), per network.
     engine::ads::SimulatedNetworkConfig networkA;

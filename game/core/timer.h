@@ -24,4 +24,10 @@ inline int secondsField(const engine::World& world, engine::Instant stamped) {
     return since(world, stamped).seconds();
 }
 
+// While a panel holds scaled time at 0 the frame ticks still run, but nothing may fire, throw
+// or launch: what left would wait frozen at the gun and land all at once on Continue.
+inline bool scaledTimeFrozen(const engine::World& world) {
+    return world.timeScale() == 0.0;
+}
+
 }  // namespace game::timer

@@ -155,7 +155,9 @@ void BotController<D>::tick() {
 template <class D>
 void BotController<D>::fireAt(engine::Vec2 p, engine::Vec2 target) {
     engine::Instant now = timer::stamp(world());
-    if ((now - getNowTime).milliseconds() > D::kStats.cadenceMs) {
+    // Frozen behind a panel, the gun waits: no shot piles up to land on Continue.
+    if ((now - getNowTime).milliseconds() > D::kStats.cadenceMs &&
+        !timer::scaledTimeFrozen(world())) {
         getNowTime = now;
         if (anim) anim->setTrigger("Ban");
         if (D::kStats.firingSound && audioTurn) audioTurn->play();

@@ -120,6 +120,8 @@ void RocketController::start() {
 }
 
 void RocketController::tick() {
+    // A frozen rocket cannot turn: its steering steps wait for the level to run again.
+    if (timer::scaledTimeFrozen(world())) return;
     if (timer::millisecondsField(world(), timeBomb) <= kSteerEveryMs) return;
     timeBomb = timer::stamp(world());
     if (countTargetPlay >= kSteerings) return;

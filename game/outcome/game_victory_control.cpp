@@ -6,6 +6,7 @@
 #include "game/core/keys.h"
 #include "game/core/tags.h"
 #include "game/enemies/spawners.h"
+#include "game/play/collect_items.h"
 #include "game/play/player_main_controller.h"
 
 namespace game {
@@ -70,6 +71,8 @@ engine::Routine GameVictoryControl::DelayAdmobAds() {
 void GameVictoryControl::showVictoryPanel() {
     if (victoryPanelShown) return;
     victoryPanelShown = true;
+    // The last kill's loot would still be waiting to fly when the level freezes behind the panel.
+    creditLootLeft(world());
     if (auto* soldier = PlayerMainController::instance.get(); soldier && txtGem)
         txtGem->setText(engine::toText(soldier->goldCollect));
     if (PanelVictory) PanelVictory->show();

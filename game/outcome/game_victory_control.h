@@ -41,8 +41,9 @@ public:
     engine::Routine Victory();
     engine::Routine DelayFANAds();
     engine::Routine DelayAdmobAds();
-    // The last steps of every ending: the gold on the panel, the panel, the frozen level. Once
-    // per level run: an interstitial's late close after another way showed it shows nothing.
+    // The last steps of every ending: the loot still out credited, the gold on the panel, the
+    // panel, the frozen level. Once per level run: an interstitial's late close after another
+    // way showed it shows nothing.
     void showVictoryPanel();
 
 private:

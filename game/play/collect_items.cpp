@@ -1,5 +1,7 @@
 #include "game/play/collect_items.h"
 
+#include <string_view>
+
 #include "engine/core/saturate.h"
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
@@ -7,6 +9,11 @@
 #include "game/play/player_main_controller.h"
 
 namespace game {
+
+namespace {
+constexpr std::string_view kLootTags[] = {tags::Gold, tags::HopDanAka, tags::ThungBomb,
+                                          tags::HopMau};
+}  // namespace
 
 void CollectItemController::start() {
     rg = object().get<engine::physics::Body>();
@@ -45,24 +52,40 @@ void CollectItemSoundController::awake() {
 }
 
 void CollectItemSoundController::onTrigger(engine::GameObject& other) {
-    const bool gold = other.compareTag(tags::Gold);
-    const bool ammo = other.compareTag(tags::HopDanAka);
-    const bool bombs = other.compareTag(tags::ThungBomb);
-    const bool health = other.compareTag(tags::HopMau);
-    if (!gold && !ammo && !bombs && !health) return;
+    if (!isLoot(other)) return;
     if (audio) audio->play();
+    creditLoot(world(), other);
+}
 
+bool isLoot(const engine::GameObject& item) {
+    for (std::string_view tag : kLootTags)
+        if (item.compareTag(tag)) return true;
+    return false;
+}
+
+void creditLoot(engine::World& world, const engine::GameObject& item) {
+    using Collector = CollectItemSoundController;
     PlayerMainController* soldier = PlayerMainController::instance.get();
     if (!soldier) return;
-    if (gold) soldier->goldCollect += kGold;
-    if (ammo) soldier->numBulletAka += kRifleAmmo;
-    if (bombs) soldier->numBomb += kBombs;
-    if (health) {
+    if (item.compareTag(tags::Gold)) soldier->goldCollect += Collector::kGold;
+    if (item.compareTag(tags::HopDanAka)) soldier->numBulletAka += Collector::kRifleAmmo;
+    if (item.compareTag(tags::ThungBomb)) soldier->numBomb += Collector::kBombs;
+    if (item.compareTag(tags::HopMau)) {
         // The cap is read now: an upgrade bought since the level began counts.
-        const std::int32_t raised = engine::sat::add(soldier->health, kHealth);
-        const std::int32_t cap = world().store().readInt(keys::uHealth);
+        const std::int32_t raised = engine::sat::add(soldier->health, Collector::kHealth);
+        const std::int32_t cap = world.store().readInt(keys::uHealth);
         soldier->health = cap < raised ? cap : raised;
     }
+}
+
+void creditLootLeft(engine::World& world) {
+    for (std::string_view tag : kLootTags)
+        for (engine::GameObject* item : world.findAllWithTag(tag)) {
+            // Only real loot: something else wearing the tag was never dropped.
+            if (!item->get<CollectItemController>()) continue;
+            creditLoot(world, *item);
+            item->remove();
+        }
 }
 
 }  // namespace game

@@ -46,4 +46,13 @@ public:
     void onTrigger(engine::GameObject& other) override;
 };
 
+// Whether the object carries one of the four loot tags.
+bool isLoot(const engine::GameObject& item);
+// What collecting the item gives the soldier, by its tag (a health box up to "uHealth"); nothing
+// without a soldier. The collector and the victory both credit through this.
+void creditLoot(engine::World& world, const engine::GameObject& item);
+// Loot still lying or flying when the level is won: each item credited as if it had reached the
+// collection point, then removed so that it is never credited again.
+void creditLootLeft(engine::World& world);
+
 }  // namespace game

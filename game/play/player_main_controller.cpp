@@ -32,9 +32,9 @@ bool PlayerMainController::insideDeadZone(engine::Vec2 aim) {
            aim.y < kAimDeadZone;
 }
 
-engine::Vec2 PlayerMainController::aimPoint(const engine::ui::Stick* stick) {
-    if (!stick) return {};
-    return {kAimScale * stick->horizontal(), kAimScale * stick->vertical()};
+engine::Vec2 PlayerMainController::aimPoint(const engine::ui::Stick* stick, engine::Vec2 from) {
+    if (!stick) return from;
+    return from + engine::Vec2{kAimScale * stick->horizontal(), kAimScale * stick->vertical()};
 }
 
 int PlayerMainController::interval() const {
@@ -145,8 +145,9 @@ void PlayerMainController::aimAndFire() {
     engine::Instant now = timer::stamp(world());
     int ms = (now - bufferTime).milliseconds();
     engine::Vec2 position = object().position();
-    engine::Vec2 target = aimPoint(joystickTurn);
-    if (ms > interval()) {
+    engine::Vec2 target = aimPoint(joystickTurn, position);
+    // Behind a panel that froze the level the trigger waits: nothing leaves, nothing sounds.
+    if (ms > interval() && !timer::scaledTimeFrozen(world())) {
         if (anim) anim->setTrigger("Ban");
         bufferTime = now;
         engine::Vec2 spawn = position + (target - position).normalized();

@@ -72,8 +72,9 @@ public:
 
     static float shapeAxis(float v);
     static bool insideDeadZone(engine::Vec2 aim);
-    // The world point the aim stick points at: 100 times its axes, not an offset from anyone.
-    static engine::Vec2 aimPoint(const engine::ui::Stick* stick);
+    // The point the aim stick names from `from`: 100 times its axes away, so a shot leaves along
+    // the stick wherever the soldier stands.
+    static engine::Vec2 aimPoint(const engine::ui::Stick* stick, engine::Vec2 from);
     // Milliseconds between shot attempts of the weapon.
     int interval() const;
 

@@ -7,10 +7,21 @@ namespace game {
 
 namespace {
 
-// Aimed at 100 times the stick as a world point, the same point the soldier fires at.
-engine::Vec2 aimTowards(const engine::ui::Stick* stick, float scale) {
-    return stick ? engine::Vec2{scale * stick->horizontal(), scale * stick->vertical()}
-                 : engine::Vec2{};
+// Where the soldier stood when it made the projectile: the projectile was put one unit along the
+// aim from there, so that is the direction it was spawned in.
+engine::Vec2 spawnDirectionOf(const PlayerMainController* soldier, engine::Vec2 at) {
+    return soldier ? (at - soldier->object().position()).normalized() : engine::Vec2{};
+}
+
+// Along the aim stick, the way the soldier faces: towards the soldier's position plus `scale`
+// times the stick. A centred stick keeps the spawn direction, or the shot would fly back
+// through the soldier.
+engine::Vec2 launchDirection(const engine::ui::Stick* stick, float scale, engine::Vec2 spawned) {
+    engine::Vec2 along = stick
+                             ? engine::Vec2{scale * stick->horizontal(), scale * stick->vertical()}
+                             : engine::Vec2{};
+    if (along.squaredLength() < engine::kZeroSquaredLength) return spawned;
+    return along.normalized();
 }
 
 void turn(engine::Behaviour& b, double degrees, double rate) {
@@ -28,14 +39,15 @@ void BulletController::awake() {
     fist = true;
     speedBullet = 100.0f;
     fistPosition = object().position();
+    spawnDirection = spawnDirectionOf(playerController, fistPosition);
 }
 
 void BulletController::tick() {
     if (!fist) return;
     fist = false;
-    engine::Vec2 d = aimTowards(joystickTurn, speedBullet) - object().position();
+    engine::Vec2 d = launchDirection(joystickTurn, speedBullet, spawnDirection);
     turn(*this, engine::angleOf(d) - 90.0, kTurnRate);
-    if (rg) rg->setVelocity(d.normalized() * kSpeed);
+    if (rg) rg->setVelocity(d * kSpeed);
 }
 
 void BulletController::_DestroyBullet() {
@@ -51,6 +63,7 @@ void BombPlayerController::awake() {
     rg = object().get<engine::physics::Body>();
     fist = true;
     speedBullet = 100.0f;
+    spawnDirection = spawnDirectionOf(playerController, object().position());
 }
 
 void BombPlayerController::start() {
@@ -60,11 +73,11 @@ void BombPlayerController::start() {
 void BombPlayerController::tick() {
     if (!fist) return;
     fist = false;
-    engine::Vec2 d = aimTowards(joystickTurn, speedBullet) - object().position();
+    engine::Vec2 d = launchDirection(joystickTurn, speedBullet, spawnDirection);
     // A thrown bomb tumbles: its facing is the throw plus a spin drawn once.
     int spin = world().random().range(0, 361);
     turn(*this, engine::angleOf(d) + spin, kTurnRate);
-    if (rg) rg->setVelocity(d.normalized() * kSpeed);
+    if (rg) rg->setVelocity(d * kSpeed);
 }
 
 void BombPlayerController::_DestroyBullet() {

@@ -1,5 +1,5 @@
-// The soldier's shots and bombs: aimed on their first tick, then straight; a shot ends at its
-// range, a bomb on its fuse.
+// The soldier's shots and bombs: aimed along the stick on their first tick, then straight; a
+// shot ends at its range, a bomb on its fuse.
 #pragma once
 
 #include "engine/core/clock.h"
@@ -24,6 +24,8 @@ public:
     float speedBullet = 100.0f;
     PlayerMainController* playerController = nullptr;
     engine::physics::Body* rg = nullptr;
+    // From the soldier to where it was made; kept if the stick is centred on the first tick.
+    engine::Vec2 spawnDirection;
 
     void awake() override;
     void tick() override;
@@ -44,6 +46,7 @@ public:
     PlayerMainController* playerController = nullptr;
     engine::physics::Body* rg = nullptr;
     engine::Instant timeBomb;
+    engine::Vec2 spawnDirection;  // as the shot's
 
     void awake() override;
     void start() override;

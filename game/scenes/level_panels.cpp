@@ -3,6 +3,7 @@
 #include "engine/audio/sound_player.h"
 #include "game/core/tags.h"
 #include "game/outcome/mission_ui.h"
+#include "game/scenes/ad_buttons.h"
 #include "game/scenes/ui_builders.h"
 
 namespace game {
@@ -35,8 +36,8 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     ui::button(w, "BtRestart", defeat, c, {0, -200}, "Retry", [&buttons] { buttons.BtRestart(); });
     ui::button(w, "BtNewGame", defeat, c, {420, -200}, "New game",
                [&buttons] { buttons.BtNewGame(); });
-    ui::button(w, "btRewardAds", defeat, c, {0, -360}, "Double gems (ad)",
-               [&buttons] { buttons.btRewardAds(); }, {560, 120});
+    auto& defeatAd = ui::button(w, "btRewardAds", defeat, c, {0, -360}, "Double gems (ad)",
+                                [&buttons] { buttons.btRewardAds(); }, {560, 120});
     out.PanelDefeat = &defeat;
 
     // Victory.
@@ -48,8 +49,8 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     ui::button(w, "BtRestart", victory, c, {0, -200}, "Replay",
                [&buttons] { buttons.BtRestart(); });
     ui::button(w, "BtNext", victory, c, {420, -200}, "Next", [&buttons] { buttons.BtNext(); });
-    ui::button(w, "btRewardAds", victory, c, {0, -360}, "Double gems (ad)",
-               [&buttons] { buttons.btRewardAds(); }, {560, 120});
+    auto& victoryAd = ui::button(w, "btRewardAds", victory, c, {0, -360}, "Double gems (ad)",
+                                 [&buttons] { buttons.btRewardAds(); }, {560, 120});
     out.PanelVictory = &victory;
 
     // No lives left, over the defeat panel.
@@ -57,7 +58,9 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     ui::label(w, "txtNoLives", defeat2, c, {0, 250}, {1000, 120}, "No lives left", 80);
     auto& lives2 = ui::label(w, "TextMangStatusDefeat2", defeat2, c, {0, 120}, {400, 80}, "0", 56);
     ui::button(w, "btCancel", defeat2, c, {-260, -150}, "Back", [&noLives] { noLives.btCancel(); });
-    ui::button(w, "btAds", defeat2, c, {260, -150}, "Life (ad)", [&noLives] { noLives.btAds(); });
+    auto& lifeAd = ui::button(w, "btAds", defeat2, c, {260, -150}, "Life (ad)",
+                              [&noLives] { noLives.btAds(); });
+    hideWithoutAds(w, {&defeatAd.object(), &victoryAd.object(), &lifeAd.object()});
     auto& error2 = ui::label(w, "ErrorDefeat2Msg", defeat2, c, {0, -300}, {1000, 70},
                              "No ad to watch right now", 40);
     error2.object().hide();

@@ -13,6 +13,7 @@
 #include "game/menu/upgrades.h"
 #include "game/outcome/menu_buttons.h"
 #include "game/play/health_bars.h"
+#include "game/scenes/ad_buttons.h"
 #include "game/scenes/level_hud.h"
 #include "game/scenes/ui_builders.h"
 
@@ -244,20 +245,23 @@ void buildMenuScene(engine::World& world) {
     button(
         world, "BuyHealthByGem", livesGems.box, kCentre, {-120, 140}, "1 life: 1500 gems",
         [&shop2] { shop2.BuyHealthByGem(); }, {620, 120}, 40);
-    button(
+    auto& lifeAd = button(
         world, "btBuyHealthWithRewardAds", livesGems.box, kCentre, {-120, 10},
         "1 life: watch an ad", [&shop2] { shop2.btBuyHealthWithRewardAds(); }, {620, 120}, 40);
-    button(
+    auto& gemsAd = button(
         world, "btBuyGemWithRewardAds", livesGems.box, kCentre, {-120, -120},
         "1500 gems: watch an ad", [&shop2] { shop2.btBuyGemWithRewardAds(); }, {620, 120}, 40);
     auto& remainLives = ui::label(world, "RemainNumberTextGetHealth", livesGems.box, kCentre,
                                   {300, 10}, {100, 80}, "", 52);
     auto& remainGems = ui::label(world, "RemainNumberTextGetGem", livesGems.box, kCentre,
                                  {300, -120}, {100, 80}, "", 52);
-    leftLabel(world, "txtLeftHealth", livesGems.box, kCentre, {370, 10}, {220, 70}, "left today",
-              32);
-    leftLabel(world, "txtLeftGem", livesGems.box, kCentre, {370, -120}, {220, 70}, "left today",
-              32);
+    auto& leftLives = leftLabel(world, "txtLeftHealth", livesGems.box, kCentre, {370, 10},
+                                {220, 70}, "left today", 32);
+    auto& leftGems = leftLabel(world, "txtLeftGem", livesGems.box, kCentre, {370, -120}, {220, 70},
+                               "left today", 32);
+    // Without ads the allowances beside the ad buttons go with them.
+    hideWithoutAds(world, {&lifeAd.object(), &gemsAd.object(), &remainLives.object(),
+                           &remainGems.object(), &leftLives.object(), &leftGems.object()});
     auto& error =
         ui::label(world, "ErrorTxtObject", livesGems.box, kCentre, {0, -230}, {1200, 70}, "", 40);
     error.color = kErrorColor;

@@ -296,4 +296,63 @@ TEST_F(Cli, HeadlessScreenshotIsAPicture) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+// The duel's first captain stands 4.5 units off the soldier and fires every half second. Paused
+// for 20 s there, it fires nothing and makes no sound; after Continue the soldier loses no more
+// than the bullets already in flight and a second of the captain's cadence.
+TEST_F(Cli, APauseNextToACaptainPilesNoShotsUpForContinue) {
+    for (const char* kv : {"uHealth 300", "Level 1", "Mang 5", "Gem 200", "uAka 10", "uBomb 40"})
+        ASSERT_EQ(run(profile() + "profile set " + kv).code, 0);
+    ASSERT_EQ(run(profile() + "profile set-string tutorial a").code, 0);
+    std::filesystem::copy_file(dir / "profile.db", dir / "start.db");
+    const std::string map = (std::filesystem::path(DUSTFRONT_TEST_MAPS) / "duel.json").string();
+    const std::string common = "--headless --seed 3 --map " + map + " --dump-state " + in("d.json");
+    auto health = [](const nlohmann::json& dump) {
+        return std::stoi(dump["ui"]["textHealth"]["text"].get<std::string>());
+    };
+    auto botBullets = [](const nlohmann::json& dump) {
+        int n = 0;
+        for (const auto& o : dump["objects"])
+            n += o["tag"] == "BotBullet";
+        return n;
+    };
+    auto fresh = [&] {
+        for (const char* f : {"profile.db", "profile.db-wal", "profile.db-shm"})
+            std::filesystem::remove(dir / f);
+        std::filesystem::copy_file(dir / "start.db", dir / "profile.db");
+    };
+
+    Result before = run(profile() + common + " --seconds 14");
+    ASSERT_EQ(before.code, 0) << before.output;
+    const auto atPause = nlohmann::json::parse(slurp(dir / "d.json"));
+    ASSERT_LT(health(atPause), 300) << "the captain is firing by then";
+
+    fresh();
+    {
+        std::ofstream(dir / "p.json")
+            << R"([{"t":14,"click":"PauseEvent"},{"t":34,"click":"ContinueButton"}])";
+    }
+    Result paused = run(profile() + common + " --seconds 33.9 --script " + in("p.json"));
+    ASSERT_EQ(paused.code, 0) << paused.output;
+    const auto during = nlohmann::json::parse(slurp(dir / "d.json"));
+    EXPECT_EQ(during["timeScale"], 0);
+    EXPECT_LE(botBullets(during), botBullets(atPause)) << "no bullets wait at the gun";
+
+    fresh();
+    Result resumed = run(profile() + common + " --seconds 35 --script " + in("p.json") +
+                         " --trace " + in("t.jsonl"));
+    ASSERT_EQ(resumed.code, 0) << resumed.output;
+    const auto after = nlohmann::json::parse(slurp(dir / "d.json"));
+    const int shotsAllowed = botBullets(atPause) + 3;  // in flight, then one second at 500 ms
+    EXPECT_LE(health(atPause) - health(after), 10 * shotsAllowed);
+
+    std::istringstream trace(slurp(dir / "t.jsonl"));
+    int pausedShots = 0;
+    for (std::string line; std::getline(trace, line);) {
+        const auto e = nlohmann::json::parse(line);
+        const double t = e["t"].get<double>();
+        pausedShots += e["event"] == "sound" && e["name"] == "BotDaiUy" && t > 14.05 && t < 33.95;
+    }
+    EXPECT_EQ(pausedShots, 0) << "the captain's gun sounded during the pause";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ads/simulated_networks.h"
+#include "engine/physics/physics_world.h"
 #include "engine/tools/names.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/interstitials.h"
@@ -15,7 +16,9 @@
 #include "game/menu/menu_controllers.h"
 #include "game/outcome/game_victory_control.h"
 #include "game/outcome/mission_ui.h"
+#include "game/scenes/bot_templates.h"
 #include "game/scenes/menu_scene.h"
+#include "game/scenes/physics_layers.h"
 #include "level_fixture.h"
 #include "scripted_ads.h"
 
@@ -416,6 +419,52 @@ INSTANTIATE_TEST_SUITE_P(Choice, Interstitials,
                          ::testing::Values(VictoryCase{"both", true, true, "A"},
                                            VictoryCase{"onlyB", false, true, "B"},
                                            VictoryCase{"neither", false, false, ""}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The last kill's loot is still waiting to fly when the panel freezes the level: on every
+// ending it is credited, each kind as the collector would, before the panel shows the gold.
+class LootAtTheWin : public Interstitials {};
+
+TEST_P(LootAtTheWin, IsCreditedOnceBeforeThePanelShowsItsGold) {
+    const VictoryCase& c = GetParam();
+    start(5);
+    if (c.aReady) nets.a.interstitial()->fill();
+    if (c.bReady) nets.b.interstitial()->fill();
+    h.step();
+    soldier().goldCollect = 42;
+    soldier().health = 280;  // the first health box reaches the cap of 300, the second stays there
+    const float ammo = soldier().numBulletAka, bombs = soldier().numBomb;
+    game::LootTemplates loot =
+        game::makeLootTemplates(game::setUpLayers(engine::physics::PhysicsWorld::of(h.world())));
+    const engine::Vec2 near = soldier().object().position() + engine::Vec2{3, 3};
+    for (const engine::Template* t :
+         {&loot.gold, &loot.gold, &loot.hopDanAka, &loot.thungBomb, &loot.hopMau, &loot.hopMau})
+        h.world().instantiate(*t, near);
+    victory().flagXeCar = true;
+    h.stepSeconds(2.1);  // loot waits 2.5 s before it flies
+    const std::string shows = c.shows;
+    if (shows == "A") nets.a.interstitial()->report([](auto& l) { l.onClosed(); });
+    if (shows == "B") nets.b.interstitial()->report([](auto& l) { l.onClosed(); });
+    h.step();
+    ASSERT_TRUE(victory().PanelVictory->activeSelf());
+    EXPECT_EQ(victory().txtGem->text, "102");
+    EXPECT_EQ(soldier().numBulletAka, ammo + 50);
+    EXPECT_EQ(soldier().numBomb, bombs + 20);
+    EXPECT_EQ(soldier().health, 300);
+    for (const char* kind : {"Gold", "HopDanAka", "ThungBomb", "HopMau"})
+        EXPECT_EQ(h.world().findAll(kind).size(), 0u) << kind << " is gone once credited";
+
+    // Time running again (a Continue behind the panel) brings nothing to the collector twice.
+    h.world().setTimeScale(1.0);
+    h.stepSeconds(3.0);
+    EXPECT_EQ(soldier().goldCollect, 102.0f);
+    EXPECT_EQ(soldier().numBulletAka, ammo + 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnding, LootAtTheWin,
+                         ::testing::Values(VictoryCase{"networkA", true, true, "A"},
+                                           VictoryCase{"networkB", false, true, "B"},
+                                           VictoryCase{"plain", false, false, ""}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LevelAds, WinningAnEvenLevelShowsNoInterstitial) {

@@ -41,14 +41,30 @@ TEST_F(ProjectileTest, ShotEndsPastItsRangeWithAnImpact) {
     EXPECT_EQ(count("DanVaCham"), 0u) << "an impact lasts 0.25 s";
 }
 
-TEST_F(ProjectileTest, ShotWithTheStickCentredFliesToTheOrigin) {
-    map.playerStart = {20, 20};
+// Far from the origin a centred stick would otherwise turn the shot back through the soldier.
+TEST_F(ProjectileTest, StickCentredOnTheFirstTickKeepsTheSpawnDirection) {
+    map.playerStart = {50, 50};
     start();
-    engine::GameObject& shot = h.world().instantiate(templates().bullet, {3, 4});
-    h.step();
-    Vec2 v = shot.get<engine::physics::Body>()->velocity();
-    EXPECT_NEAR(v.x, -3.0f / 5 * 7, 1e-3);
-    EXPECT_NEAR(v.y, -4.0f / 5 * 7, 1e-3);
+    struct Case {
+        int weapon;
+        const char* made;
+        float speed;
+    };
+    for (Case c : {Case{1, "bullet", 7.0f}, Case{3, "bomb", 5.0f}}) {
+        soldier().flagVuKhi = c.weapon;
+        stick("joystickTurn").setAxes({0, 1});
+        lastShotAgo(0.8);
+        h.step();
+        auto made = h.world().findAll(c.made);
+        ASSERT_EQ(made.size(), 1u) << c.made;
+        auto* body = made[0]->get<engine::physics::Body>();
+        ASSERT_EQ(body->velocity(), Vec2{}) << "not yet aimed: its first tick is to come";
+        stick("joystickTurn").setAxes({0, 0});
+        h.step();
+        EXPECT_NEAR(body->velocity().x, 0.0f, 1e-3) << c.made;
+        EXPECT_NEAR(body->velocity().y, c.speed, 1e-3) << c.made;
+        h.stepSeconds(1.5);  // gone at its range or fuse before the next
+    }
 }
 
 TEST_F(ProjectileTest, BombFuseCountsTheWallClockAcrossAPause) {

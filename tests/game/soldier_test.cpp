@@ -1,4 +1,6 @@
 // The soldier: move shaping, aiming, cadences, ammunition, switching, hits and death.
+#include <cmath>
+
 #include "engine/physics/body.h"
 #include "game/core/tags.h"
 #include "game/play/weapon_buttons.h"
@@ -98,19 +100,55 @@ TEST_F(SoldierTest, EmptyRifleClicksAtItsCadenceAndMakesNothing) {
     EXPECT_EQ(h.find("showDan")->get<engine::ui::Label>()->text, "0");
 }
 
-TEST_F(SoldierTest, ShotsFlyAtTheAimPointNotAlongTheStick) {
-    map.playerStart = {50, 50};
-    start();
-    stick("joystickTurn").setAxes({1, 0});
-    lastShotAgo(0.6);
-    h.step(3);
-    auto shots = h.world().findAll("bullet");
-    ASSERT_EQ(shots.size(), 1u);
-    Vec2 v = shots[0]->get<engine::physics::Body>()->velocity();
-    Vec2 expected = (Vec2{100, 0} - Vec2{50, 50}).normalized() * 7.0f;
-    EXPECT_NEAR(v.x, expected.x, 1e-3);
-    EXPECT_NEAR(v.y, expected.y, 1e-3);
+// The signed difference of two angles in degrees, in -180..180.
+double angleGap(double a, double b) {
+    return std::remainder(a - b, 360.0);
 }
+
+struct AimCase {
+    Vec2 soldierAt;
+    Vec2 stick;
+};
+
+class AimTest : public dftest::LevelTest, public ::testing::WithParamInterface<AimCase> {
+protected:
+    // Fires the selected weapon once and returns what left: its velocity after its first tick.
+    Vec2 fireOnce(const char* made) {
+        lastShotAgo(0.8);
+        h.step(3);
+        auto shots = h.world().findAll(made);
+        EXPECT_EQ(shots.size(), 1u) << made;
+        return shots.empty() ? Vec2{} : shots.back()->get<engine::physics::Body>()->velocity();
+    }
+};
+
+// Wherever the soldier stands, what it fires leaves along the stick and it faces that way.
+TEST_P(AimTest, ShotsBombsAndFacingFollowTheStickAnywhere) {
+    const AimCase& c = GetParam();
+    map.playerStart = c.soldierAt;
+    start();
+    const double stickAngle = engine::angleOf(c.stick);
+    stick("joystickTurn").setAxes(c.stick);
+
+    const Vec2 shot = fireOnce("bullet");
+    EXPECT_NEAR(angleGap(engine::angleOf(shot), stickAngle), 0.0, 0.5);
+    EXPECT_NEAR(shot.length(), 7.0, 1e-3);
+
+    soldier().flagVuKhi = game::JoyBtBombController::kWeapon;
+    const Vec2 bomb = fireOnce("bomb");
+    EXPECT_NEAR(angleGap(engine::angleOf(bomb), stickAngle), 0.0, 0.5);
+    EXPECT_NEAR(bomb.length(), 5.0, 1e-3);
+
+    // The art faces up at rotation 0; a second of aiming has long finished the turn.
+    h.stepSeconds(1.0);
+    EXPECT_NEAR(angleGap(soldier().object().rotation(), stickAngle + 90.0), 0.0, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NearAndFarFromTheOrigin, AimTest,
+    ::testing::Values(AimCase{{0, 0}, {1, 0}}, AimCase{{4, 3}, {0, -1}}, AimCase{{50, 50}, {1, 0}},
+                      AimCase{{50, 50}, {-0.6f, 0.8f}}, AimCase{{55, 8}, {0.5f, 0.5f}},
+                      AimCase{{8, 52}, {-0.36f, -0.9f}}, AimCase{{30, 30}, {0.35f, 0.0f}}));
 
 TEST_F(SoldierTest, RifleInTheSecondChapter) {
     start(11);

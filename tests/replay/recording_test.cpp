@@ -187,7 +187,7 @@ TEST(RecordingLines, DamagedAndForeignFilesAreRefusedWithTheReason) {
     const std::string end = tools::endLine({6, "0123456789abcdef", 0}) + "\n";
     auto withVersion = [&](const std::string& v) {
         std::string h = header;
-        h.replace(h.find(":1,") + 1, 1, v);
+        h.replace(h.find(":2,") + 1, 1, v);
         return h;
     };
     struct Case {
@@ -198,8 +198,10 @@ TEST(RecordingLines, DamagedAndForeignFilesAreRefusedWithTheReason) {
         {"", "empty, not a recording"},
         {"hello\n", "not a recording of a run"},
         {"{\"seed\":1}\n", "not a recording of a run"},
-        {withVersion("0") + end, "a recording of version 0; this program plays version 1"},
-        {withVersion("2") + end, "a recording of version 2; this program plays version 1"},
+        {withVersion("0") + end, "a recording of version 0; this program plays version 2"},
+        // Version 1 aimed at a point of the world, not along the stick: its runs play otherwise.
+        {withVersion("1") + end, "a recording of version 1; this program plays version 2"},
+        {withVersion("3") + end, "a recording of version 3; this program plays version 2"},
         {withVersion("\"one\"") + end, "line 1 is damaged: the version is not a number"},
         {header.substr(0, header.size() / 2) + "\n" + end, "line 1 is damaged: not JSON"},
         {header + "{\"f\":0,\"dt\":0.01\n" + end, "line 2 is damaged: not JSON"},

@@ -98,7 +98,7 @@ TEST_F(Replay, AScriptedWinReplaysTwiceToTheRecordedState) {
     const std::vector<nlohmann::json> lines = linesOf(in("run.jsonl"));
     ASSERT_GE(lines.size(), 3u);
     const nlohmann::json& header = lines.front();
-    EXPECT_EQ(header["dustfrontRecording"], 1);
+    EXPECT_EQ(header["dustfrontRecording"], 2);
     EXPECT_EQ(header["seed"], 3);
     EXPECT_EQ(header["profile"]["Level"], 1);
     EXPECT_EQ(header["profile"]["tutorial"], "a");
@@ -193,17 +193,17 @@ TEST_F(Replay, DamagedOrForeignFilesAreRefusedNamingTheFile) {
     ASSERT_NO_FATAL_FAILURE(recordDuel(1));
     const std::string good = fileText(in("run.jsonl"));
     std::string older = good;
-    older.replace(older.find("\"dustfrontRecording\":1"), 22, "\"dustfrontRecording\":0");
+    older.replace(older.find("\"dustfrontRecording\":2"), 22, "\"dustfrontRecording\":1");
     std::string newer = good;
-    newer.replace(newer.find("\"dustfrontRecording\":1"), 22, "\"dustfrontRecording\":7");
+    newer.replace(newer.find("\"dustfrontRecording\":2"), 22, "\"dustfrontRecording\":7");
     struct Case {
         const char* file;
         std::optional<std::string> text;  // none: the file is left as it is, or absent
         const char* says;
     };
     const Case cases[] = {
-        {"older.jsonl", older, "a recording of version 0; this program plays version 1"},
-        {"newer.jsonl", newer, "a recording of version 7; this program plays version 1"},
+        {"older.jsonl", older, "a recording of version 1; this program plays version 2"},
+        {"newer.jsonl", newer, "a recording of version 7; this program plays version 2"},
         {"cut.jsonl", good.substr(0, good.size() - 10), "is damaged: not JSON"},
         {"cut-header.jsonl", good.substr(0, good.find('\n') / 2), "line 1 is damaged: not JSON"},
         {"unfinished.jsonl", good.substr(0, good.rfind("{\"end\"")), "no end line"},
