@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/body.h"
 #include "engine/platform/platform.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/hierarchy.h"
@@ -33,10 +34,21 @@ struct View {
     float width, height;
 };
 
+// Where the camera is drawn: with the drawn motion of the object it follows between steps.
+Vec2 drawnCentre(const Camera& camera) {
+    Vec2 centre = camera.object().position();
+    if (const GameObject* followed = camera.follow.get()) {
+        const Vec2 offset = physics::drawOffsetOf(*followed);
+        if (camera.followX) centre.x += offset.x;
+        if (camera.followY) centre.y += offset.y;
+    }
+    return centre;
+}
+
 std::optional<View> viewOf(const World& world, float width, float height) {
     const Camera* camera = firstCamera(world);
     if (!camera || camera->viewHeight <= 0 || height <= 0) return std::nullopt;
-    return View{camera->object().position(), height / camera->viewHeight, width, height};
+    return View{drawnCentre(*camera), height / camera->viewHeight, width, height};
 }
 
 Vec2 toScreen(const View& v, Vec2 p) {
@@ -64,7 +76,7 @@ void drawWorld(const World& world, Backend& backend, const View& view,
     for (const SpriteRenderer* s : sprites) {
         const GameObject& o = s->object();
         const Vec2 scale = o.lossyScale();
-        const Vec2 centre = toScreen(view, o.position());
+        const Vec2 centre = toScreen(view, o.position() + physics::drawOffsetOf(o));
         const float w = std::abs(s->size.x * scale.x) * view.pixelsPerUnit;
         const float h = std::abs(s->size.y * scale.y) * view.pixelsPerUnit;
         // A negative x scale is how a template mirrors its art.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/color.h"
 
@@ -31,6 +32,13 @@ class Camera : public Behaviour {
 public:
     float viewHeight = 10.0f;
     Color background{0.1f, 0.1f, 0.12f, 1.0f};
+    // The object the camera keeps in view. Bodies are drawn a little behind the simulation,
+    // between its steps, and the view goes along with this one's drawn motion on the axes the
+    // camera moves with it (its follower says which, every frame); on the others, or with
+    // none, the view stands where the camera stands.
+    ObjectHandle follow;
+    bool followX = true;
+    bool followY = true;
 };
 
 }  // namespace engine::render

@@ -170,7 +170,9 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     turnStick.radius = 140;
     engine::ObjectHandle soldierHandle = soldier.handle();
     turnStick.aimOrigin = [soldierHandle]() -> std::optional<Vec2> {
-        if (GameObject* s = soldierHandle.get()) return s->position();
+        // From where the soldier is drawn, which the pointer is aimed from.
+        if (GameObject* s = soldierHandle.get())
+            return s->position() + engine::physics::drawOffsetOf(*s);
         return std::nullopt;
     };
     GameObject& handle = world.create("handleTurn", &turn);
@@ -204,7 +206,7 @@ void buildLevel(World& world, const LevelMap& map, int level) {
 
     GameObject& cameraObject = world.create("MainCamera");
     cameraObject.setPosition(map.playerStart);
-    cameraObject.add<engine::render::Camera>();
+    cameraObject.add<engine::render::Camera>().follow = soldier.handle();
     cameraObject.add<engine::audio::SoundPlayer>().clip = "defeat";
     auto& camera = cameraObject.add<MainCameraController>();
     camera.player = &soldier;
