@@ -190,7 +190,9 @@ int runGame(const Options& given) {
     std::int64_t frames = -1;  // until the game quits itself
     if (o.frames) frames = *o.frames;
     if (o.seconds) frames = std::llround(*o.seconds / o.dt);
-    double dt = o.headless ? o.dt : 1.0 / settings.frameCap;
+    double dt = o.headless ? o.dt
+                           : 1.0 / (window ? window->frameRate()
+                                           : engine::frameRateFor(settings.frameCap, 0));
     for (std::int64_t k = 0; code == 0 && (frames < 0 || k < frames) && !platform->quitRequested();
          ++k) {
         // In the background, or with an ad on screen, the frame is held: only the platform's

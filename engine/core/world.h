@@ -112,6 +112,14 @@ public:
     bool held() const { return held_; }
     std::uint64_t heldFrameCount() const { return heldFrameCount_; }
 
+    // How far the scaled time since the last physics step has come towards the next one, from
+    // 0 to below 1: pictures are drawn this far along the last step's motion, a step behind the
+    // simulation, so that motion looks even when frames and steps do not line up.
+    double physicsAlpha() const {
+        const double a = physicsAccumulator_ / kFixedStep;
+        return a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a);
+    }
+
     // At most this many physics steps in one frame; 0 (headless) runs every step that is due.
     void setMaxPhysicsStepsPerFrame(int steps) { maxPhysicsSteps_ = steps < 0 ? 0 : steps; }
 

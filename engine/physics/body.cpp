@@ -110,6 +110,20 @@ void Body::setFixedRotation(bool fixed) {
     if (body_ && !onGround_) body_->SetFixedRotation(fixed);
 }
 
+Vec2 Body::drawOffset() const {
+    if (!body_ || onGround_ || !physics_ || drawnStep_ != physics_->steps()) return {};
+    // Moved by hand since the step (or turned into a new body): drawn where it was put.
+    if (drawnStep_ == 0 || !(object().position() == drawnTo_)) return {};
+    const auto behind = static_cast<float>(1.0 - object().world().physicsAlpha());
+    return (drawnFrom_ - drawnTo_) * behind;
+}
+
+Vec2 drawOffsetOf(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (const Body* b = o->get<Body>()) return b->drawOffset();
+    return {};
+}
+
 void Body::awake() {
     physics_ = &PhysicsWorld::of(world());
     createBody();
@@ -174,6 +188,7 @@ void Body::createBody() {
             createFixture(*c);
     }
     syncedVersion_ = object().transformVersion();
+    drawnStep_ = 0;
     physics_->collidersMade(colliders_.size());
     physics_->add(*this);
 }

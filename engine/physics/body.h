@@ -71,6 +71,11 @@ public:
     bool fixedRotation() const { return fixedRotation_; }
     void setFixedRotation(bool fixed);
 
+    // Where the body is drawn, relative to its object: a step behind, as far along the last
+    // step's path as the frame lies between that step and the next. Nothing for a body the last
+    // step did not move, or that has been placed by hand since.
+    Vec2 drawOffset() const;
+
     void awake() override;
     void onEnable() override;
     void onDisable() override;
@@ -102,6 +107,15 @@ private:
     std::uint64_t syncedVersion_ = 0;
     std::size_t slot_ = 0;  // index in PhysicsWorld::bodies_
     float minExtent_ = 0.0f;
+    // The last step's path, from where it began to where it left the object, and which step it
+    // was (0: none yet).
+    Vec2 drawnFrom_;
+    Vec2 drawnTo_;
+    std::uint64_t drawnStep_ = 0;
 };
+
+// The draw offset of the object's own body or, for a part of something (a sprite on a child),
+// of its nearest ancestor with a body.
+Vec2 drawOffsetOf(const GameObject& object);
 
 }  // namespace engine::physics

@@ -136,11 +136,14 @@ void PhysicsWorld::fixedStep(World& world, double dt) {
     // Nothing can turn a body static or switch it off while Box2D steps, so the bodies picked
     // here are the ones to read back afterwards; the walls of a level are skipped from here on.
     moving_.clear();
+    ++steps_;
     for (Body* b : bodies_) {
         const b2Body* body = b->body_;
         if (b->onGround_ || !body->IsEnabled()) continue;
         const b2Vec2& p = body->GetPosition();
         moving_.push_back({b, {p.x, p.y}});
+        b->drawnFrom_ = fromB2(p);
+        b->drawnStep_ = steps_;
     }
     movingListed_ = true;
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
@@ -186,6 +189,7 @@ void PhysicsWorld::syncOut() {
         o.setPosition(fromB2(body->GetPosition()));
         if (!b->fixedRotation_) o.setRotation(toDegrees(body->GetAngle()));
         b->syncedVersion_ = o.transformVersion();
+        b->drawnTo_ = o.position();
     }
 }
 

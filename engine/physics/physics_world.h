@@ -61,6 +61,8 @@ public:
     bool layersMeet(int a, int b) const;
 
     std::size_t bodyCount() const { return bodies_.size(); }
+    // Steps run since the world began.
+    std::uint64_t steps() const { return steps_; }
     b2World& box2d() { return *world_; }
 
 private:
@@ -122,6 +124,7 @@ private:
     std::array<std::uint16_t, kMaxLayers> meets_;
     std::vector<std::string> layerNames_;
     World* owner_ = nullptr;
+    std::uint64_t steps_ = 0;
 };
 
 }  // namespace engine::physics

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/body.h"
 #include "engine/platform/platform.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/hierarchy.h"
@@ -33,12 +34,22 @@ struct View {
     float width, height;
 };
 
+// Where the camera stands as drawn: with the drawn motion of the object it follows between steps.
+Vec2 drawnPosition(const Camera& camera) {
+    Vec2 position = camera.object().position();
+    if (const GameObject* followed = camera.follow.get()) {
+        const Vec2 offset = physics::drawOffsetOf(*followed);
+        if (camera.followX) position.x += offset.x;
+        if (camera.followY) position.y += offset.y;
+    }
+    return position;
+}
+
 std::optional<View> viewOf(const Camera* camera, float width, float height) {
-    if (!camera) return std::nullopt;
+    if (!camera || height <= 0) return std::nullopt;
     const Vec2 size = camera->viewSize(width, height);
     if (size.y <= 0) return std::nullopt;
-    return View{camera->viewCentre(camera->object().position(), size), height / size.y, width,
-                height};
+    return View{camera->viewCentre(drawnPosition(*camera), size), height / size.y, width, height};
 }
 
 Vec2 toScreen(const View& v, Vec2 p) {
@@ -66,7 +77,7 @@ void drawWorld(const World& world, Backend& backend, const View& view,
     for (const SpriteRenderer* s : sprites) {
         const GameObject& o = s->object();
         const Vec2 scale = o.lossyScale();
-        const Vec2 centre = toScreen(view, o.position());
+        const Vec2 centre = toScreen(view, o.position() + physics::drawOffsetOf(o));
         const float w = std::abs(s->size.x * scale.x) * view.pixelsPerUnit;
         const float h = std::abs(s->size.y * scale.y) * view.pixelsPerUnit;
         // A negative x scale is how a template mirrors its art.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/color.h"
 
@@ -47,6 +48,14 @@ public:
     Vec2 viewSize(float screenWidth, float screenHeight) const;
     // The world point at the view's centre when the camera's object stands at `position`.
     Vec2 viewCentre(Vec2 position, Vec2 size) const;
+
+    // The object the camera keeps in view. Bodies are drawn a little behind the simulation,
+    // between its steps, and the view goes along with this one's drawn motion on the axes the
+    // camera moves with it (its follower says which, every frame); on the others, or with
+    // none, the view stands where the camera stands.
+    ObjectHandle follow;
+    bool followX = true;
+    bool followY = true;
 };
 
 }  // namespace engine::render

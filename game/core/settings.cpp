@@ -1,5 +1,6 @@
 #include "game/core/settings.h"
 
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -54,13 +55,21 @@ public:
             }
         }
     }
+    // A number of frames a second from kFrameCaps, or "display" for the display's own rate.
     void frameCap(const char* key, int& out) {
-        if (const Json* v = find(key)) {
-            if (v->is_number_integer() && (v->get<int>() == 30 || v->get<int>() == 60))
-                out = v->get<int>();
-            else
-                wrong(key, "30 or 60");
+        const Json* v = find(key);
+        if (!v) return;
+        if (v->is_string() && v->get<std::string>() == "display") {
+            out = engine::kDisplayFrameRate;
+            return;
         }
+        if (v->is_number_integer())
+            for (int cap : kFrameCaps)
+                if (cap != engine::kDisplayFrameRate && v->get<std::int64_t>() == cap) {
+                    out = cap;
+                    return;
+                }
+        wrong(key, "30, 60, 90, 120 or \"display\"");
     }
     // An object of settings of its own, read with a reader whose keys are "key.field".
     const Json* object(const char* key) {

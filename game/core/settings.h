@@ -2,11 +2,13 @@
 // and the ads.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/ads/simulated_networks.h"
+#include "engine/platform/frame_rate.h"
 
 namespace game {
 
@@ -17,6 +19,9 @@ inline engine::ads::SimulatedNetworkBConfig networkBDefaults() {
     return b;
 }
 
+// The frame caps on offer, in the order an options screen lists them.
+inline constexpr std::array<int, 5> kFrameCaps{30, 60, 90, 120, engine::kDisplayFrameRate};
+
 struct Settings {
     std::string storePageUrl = "https://play.google.com/store/apps/details?id=com.dustfront.game";
     // Ad network A's placements and ad network B's ad units.
@@ -25,8 +30,10 @@ struct Settings {
     std::string rewardedAdUnitId = "dustfront/rewarded";
     std::string interstitialAdUnitId = "dustfront/interstitial";
     std::string network = "auto";  // "auto", "online" or "offline"
-    int frameCap = 60;             // 30 or 60
-    double volume = 1.0;           // 0..1
+    // Frames a second a window draws at most: one of kFrameCaps, where
+    // engine::kDisplayFrameRate ("display" in the file) is the display's own rate.
+    int frameCap = 60;
+    double volume = 1.0;  // 0..1
     bool muted = false;
     bool vibration = true;
     bool leftHandedSticks = false;

@@ -5,6 +5,7 @@
 
 #include "engine/core/saturate.h"
 #include "engine/core/text.h"
+#include "engine/render/sprite.h"
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
 #include "game/core/timer.h"
@@ -38,6 +39,8 @@ void MainCameraController::start() {
 }
 
 void MainCameraController::lateTick() {
+    // Only a camera that moves with the soldier goes with its drawn motion between steps.
+    setViewFollows(false, false);
     PlayerMainController* soldier = PlayerMainController::instance.get();
     if (soldier && !flagOverGame && !soldier->flagDie)
         follow(soldier->object().position());
@@ -54,6 +57,14 @@ void MainCameraController::follow(engine::Vec2 p) {
     if (xWithin) camera.x = p.x + offset.x;
     if (yWithin) camera.y = p.y + offset.y;
     object().setPosition(camera);
+    setViewFollows(xWithin, yWithin);
+}
+
+void MainCameraController::setViewFollows(bool alongX, bool alongY) {
+    if (auto* view = object().get<engine::render::Camera>()) {
+        view->followX = alongX;
+        view->followY = alongY;
+    }
 }
 
 void MainCameraController::objectiveLost() {

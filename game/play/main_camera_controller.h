@@ -55,6 +55,7 @@ public:
 
 private:
     void follow(engine::Vec2 soldier);
+    void setViewFollows(bool alongX, bool alongY);
     void objectiveLost();
     void soldierDied();
     void defeatBookkeeping();

@@ -179,7 +179,9 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     turnStick.radius = 140;
     engine::ObjectHandle soldierHandle = soldier.handle();
     turnStick.aimOrigin = [soldierHandle]() -> std::optional<Vec2> {
-        if (GameObject* s = soldierHandle.get()) return s->position();
+        // From where the soldier is drawn, which the pointer is aimed from.
+        if (GameObject* s = soldierHandle.get())
+            return s->position() + engine::physics::drawOffsetOf(*s);
         return std::nullopt;
     };
     GameObject& handle = world.create("handleTurn", &turn);
@@ -217,6 +219,7 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     cameraObject.setPosition(map.playerStart);
     auto& view = cameraObject.add<engine::render::Camera>();
     frameLevel(view, map);
+    view.follow = soldier.handle();
     cameraObject.add<engine::audio::SoundPlayer>().clip = "defeat";
     auto& camera = cameraObject.add<MainCameraController>();
     camera.player = &soldier;

@@ -34,6 +34,60 @@ TEST(Settings, GivenFieldsApplyAndMissingOnesKeepDefaults) {
     EXPECT_EQ(s.storePageUrl, Settings{}.storePageUrl);
 }
 
+TEST(Settings, FrameCapTakesTheOfferedRatesOrTheDisplaysAndNamesAnyOther) {
+    struct Case {
+        const char* value;
+        int cap;  // what the settings hold; the default 60 with a message when refused
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"30", 30, true},
+        {"60", 60, true},
+        {"90", 90, true},
+        {"120", 120, true},
+        {R"("display")", engine::kDisplayFrameRate, true},
+        {"0", 60, false},
+        {"144", 60, false},
+        {"-60", 60, false},
+        {"90.5", 60, false},
+        {"120.0", 60, false},
+        {R"("120")", 60, false},
+        {R"("Display")", 60, false},
+        {"4294967326", 60, false},  // 30 past 2^32: not 30 once cut to an int
+        {"null", 60, false},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"frameCap":)") + c.value + "}";
+        auto loaded = parseSettings(json, "s.json");
+        EXPECT_EQ(loaded.settings.frameCap, c.cap) << json;
+        if (c.accepted) {
+            EXPECT_TRUE(loaded.messages.empty()) << json;
+        } else {
+            ASSERT_EQ(loaded.messages.size(), 1u) << json;
+            EXPECT_NE(
+                loaded.messages[0].find("\"frameCap\" must be 30, 60, 90, 120 or \"display\""),
+                std::string::npos)
+                << loaded.messages[0];
+        }
+    }
+}
+
+TEST(Settings, DisplayCapRunsAtTheDisplaysRateOrSixtyWhenItReportsNone) {
+    struct Case {
+        int cap, displayRate, rate;
+    };
+    const Case cases[] = {
+        {engine::kDisplayFrameRate, 144, 144},
+        {engine::kDisplayFrameRate, 0, 60},
+        {engine::kDisplayFrameRate, -1, 60},
+        {90, 144, 90},
+        {120, 0, 120},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::frameRateFor(c.cap, c.displayRate), c.rate)
+            << c.cap << " on a display at " << c.displayRate;
+}
+
 TEST(Settings, EachBadFieldIsNamedAndTakesItsDefault) {
     struct Case {
         const char* json;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/frame_rate.h"
 #include "engine/platform/platform.h"
 #include "engine/render/backend.h"
 
@@ -31,7 +32,7 @@ struct WindowConfig {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    int frameCap = 60;  // 30 or 60
+    int frameCap = 60;  // frames a second; kDisplayFrameRate: the display's own rate
     bool vsync = true;
     float volume = 1.0f;  // 0..1
     bool muted = false;
@@ -50,6 +51,9 @@ public:
     // Shows the drawn frame, waits out the frame cap, and returns the real seconds since the
     // previous call (what the next frame should simulate).
     virtual double present() = 0;
+    // The frames a second present() paces to: the cap, or the rate of the display the window
+    // is on (60 when it reports none), looked at again when the window moves to another one.
+    virtual int frameRate() const = 0;
     // Saves the frame drawn so far; call it before present(), which hands the buffer back.
     virtual bool savePng(const std::filesystem::path& path, std::string& error) = 0;
     // Typed text (TextEvent) arrives only while this is on; on a phone it also shows the

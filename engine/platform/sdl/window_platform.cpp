@@ -41,7 +41,7 @@ class SdlWindowPlatform final : public WindowPlatform {
 public:
     explicit SdlWindowPlatform(const WindowConfig& config) : config_(config) {
         if (config_.assets.art.empty()) config_.assets = findAssets();
-        config_.frameCap = config_.frameCap > 0 ? config_.frameCap : 60;
+        if (config_.frameCap < 0) config_.frameCap = kDisplayFrameRate;
     }
 
     bool start(std::string& error);
@@ -67,12 +67,14 @@ public:
 
     render::Backend& backend() override { return *backend_; }
     double present() override;
+    int frameRate() const override { return frameRate_; }
     bool savePng(const std::filesystem::path& path, std::string& error) override;
     void setTextInput(bool on) override;
     const std::vector<std::string>& logLines() const override { return logLines_; }
 
 private:
     void refreshSizes();
+    void refreshFrameRate();
     void toggleFullscreen();
     void waitUntil(Uint64 counter) const;
 
@@ -90,6 +92,8 @@ private:
     std::vector<std::string> logLines_;
     bool quit_ = false;
     Uint64 lastPresent_ = 0;
+    int frameRate_ = kFallbackFrameRate;
+    bool vsync_ = false;  // the renderer's present waits for the display
     mutable bool reachable_ = false;
     mutable Uint64 reachableCheckedAt_ = 0;
     mutable bool reachableChecked_ = false;
@@ -136,9 +140,13 @@ bool SdlWindowPlatform::start(std::string& error) {
         sounds_ = std::make_unique<SoundBank>(config_.assets.sounds,
                                               [this](const std::string& line) { log(line); });
     }
+    SDL_RendererInfo info;
+    vsync_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     // SDL starts text input with the video; it stays off until a text field asks for it.
     SDL_StopTextInput();
     refreshSizes();
+    refreshFrameRate();
     return true;
 }
 
@@ -198,8 +206,10 @@ void SdlWindowPlatform::pollEvents(std::vector<input::Event>& out) {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                    event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                     refreshSizes();
+                    refreshFrameRate();
+                }
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
@@ -230,6 +240,15 @@ void SdlWindowPlatform::refreshSizes() {
     mapper_.setSizes(ww, wh, pw, ph);
 }
 
+void SdlWindowPlatform::refreshFrameRate() {
+    int displayRate = 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+        displayRate = mode.refresh_rate;
+    frameRate_ = frameRateFor(config_.frameCap, displayRate);
+}
+
 void SdlWindowPlatform::toggleFullscreen() {
     const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -249,11 +268,15 @@ void SdlWindowPlatform::waitUntil(Uint64 counter) const {
 double SdlWindowPlatform::present() {
     SDL_RenderPresent(renderer_.get());
     const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 period = frequency / Uint64(config_.frameCap);
-    if (lastPresent_ != 0) waitUntil(lastPresent_ + period);
+    const Uint64 period = frequency / Uint64(frameRate_);
+    // With vertical sync the present has already waited for the display: waiting out the whole
+    // period after it would land just past the next refresh and halve the rate, so the wait
+    // stops a quarter of a frame short and leaves the last stretch to the display.
+    const Uint64 wait = vsync_ ? period - period / 4 : period;
+    if (lastPresent_ != 0) waitUntil(lastPresent_ + wait);
     const Uint64 now = SDL_GetPerformanceCounter();
     const double seconds =
-        lastPresent_ == 0 ? 1.0 / config_.frameCap : double(now - lastPresent_) / double(frequency);
+        lastPresent_ == 0 ? 1.0 / frameRate_ : double(now - lastPresent_) / double(frequency);
     lastPresent_ = now;
     return std::min(seconds, kLongestFrame);
 }
