@@ -16,16 +16,16 @@ using engine::Vec2;
 constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr const char* kDigits = "0123456789";
 constexpr int kColumns = 10;
-constexpr Vec2 kKey{100, 80};
-constexpr Vec2 kStep{110, 90};
+constexpr Vec2 kKey{100, 76};
+constexpr Vec2 kStep{110, 88};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
 // With the grid the panel grows to the big box, the field rises above the keys and OK sinks
 // below them.
 constexpr Vec2 kBoxWithGrid{1300, 860};
-constexpr Vec2 kFieldWithGrid{0, 220};
-constexpr Vec2 kGridAt{0, -35};
-constexpr Vec2 kOkWithGrid{0, -330};
+constexpr Vec2 kFieldWithGrid{0, 185};
+constexpr Vec2 kGridAt{0, -68};
+constexpr Vec2 kOkWithGrid{0, -342};
 
 // The centre of cell (column, row), and of a key two cells wide starting at `column`.
 Vec2 cell(float column, int row) {
