@@ -28,6 +28,11 @@ Vec2 centre(const GameObject& o) {
     return o.get<UiRect>()->rect().center();
 }
 
+Vec2 size(const GameObject& o) {
+    const Rect r = o.get<UiRect>()->rect();
+    return {r.w, r.h};
+}
+
 }  // namespace
 
 GameObject* topModalPanel(const std::vector<GameObject*>& drawOrder) {
@@ -55,18 +60,26 @@ GameObject* nearestToward(const std::vector<GameObject*>& scope, const GameObjec
                           Vec2 direction) {
     const Vec2 c = centre(from);
     GameObject* best = nullptr;
+    bool bestInLine = false;
     float bestScore = std::numeric_limits<float>::max();
     for (GameObject* o : scope) {
         if (o == &from) continue;
         const Vec2 d = centre(*o) - c;
         const float along = d.x * direction.x + d.y * direction.y;
         if (along <= kSameLine) continue;
-        const float aside = std::abs(d.x * direction.y - d.y * direction.x);
-        const float score = along + 2 * aside;
-        if (score < bestScore) {
-            bestScore = score;
-            best = o;
-        }
+        // Sideways, the gap between the two edges: below zero they overlap, and a button that
+        // overlaps this one's column (or row) lies straight that way, like the key above in a
+        // grid; such a button wins over any off to the side, however near.
+        const Vec2 half = (size(*o) + size(from)) / 2;
+        const float reach = direction.x != 0 ? half.y : half.x;
+        const float gap = std::abs(d.x * direction.y - d.y * direction.x) - reach;
+        const bool inLine = gap < 0;
+        const float score = along + 2 * std::max(0.0f, gap);
+        if (bestInLine && !inLine) continue;
+        if (inLine == bestInLine && score >= bestScore) continue;
+        best = o;
+        bestInLine = inLine;
+        bestScore = score;
     }
     return best;
 }

@@ -21,8 +21,8 @@ GameObject* topModalPanel(const std::vector<GameObject*>& drawOrder);
 void focusScope(const std::vector<GameObject*>& drawOrder, std::vector<GameObject*>& out);
 
 // The button of `scope` nearest to `from` in `direction` (a unit axis, y up), or nullptr when
-// none lies that way. Being off to the side counts double, so a button straight ahead wins over
-// a nearer one askew.
+// none lies that way. One in line (overlapping `from`'s column or row) wins over any off to the
+// side; among the rest the gap to the side counts double.
 GameObject* nearestToward(const std::vector<GameObject*>& scope, const GameObject& from,
                           Vec2 direction);
 
