@@ -63,7 +63,7 @@ public:
 
     // Desktop and gamepad mapping, set by the scene: a key works the pointer-down or the tap of
     // the widget with that object name; the move keys and left pad stick drive Role::Move, the
-    // mouse and right pad stick Role::Aim. Keys go by SDL name; single letters in either case.
+    // mouse and right pad stick Role::Aim. Keys go by place (events.h); letters in either case.
     // A pad event without a button carries both sticks' current positions.
     void bindKeyToPointerDown(const std::string& key, const std::string& objectName);
     void bindKeyToClick(const std::string& key, const std::string& objectName);
