@@ -1,4 +1,4 @@
-// Input as the platform reports it: pointers in window pixels, keys by SDL name, app lifecycle.
+// Input as the platform reports it: pointers in window pixels, keys by place, app lifecycle.
 #pragma once
 
 #include <string>
@@ -18,7 +18,8 @@ struct PointerEvent {
 };
 
 struct KeyEvent {
-    std::string key;  // SDL key name: "W", "1", "Escape"
+    // Where the key sits, by the SDL name of the US-layout key there: "W", "1", "Escape".
+    std::string key;
     bool down = true;
 };
 
@@ -31,8 +32,8 @@ enum class AppEvent { FocusLost, FocusGained, Background, Foreground, QuitReques
 
 struct GamepadEvent {
     bool connected = true;
-    Vec2 leftStick;   // -1..1, y up
-    Vec2 rightStick;  // -1..1, y up
+    Vec2 leftStick;      // -1..1, y up
+    Vec2 rightStick;     // -1..1, y up
     std::string button;  // SDL game controller button name when a button changed, else ""
     bool buttonDown = false;
 };

@@ -19,6 +19,9 @@ namespace {
 constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr const char* kStickBase = "ui/stick-base";
 constexpr const char* kStickKnob = "ui/stick-knob";
+constexpr Color kFocusColor{1.0f, 0.84f, 0.25f, 1.0f};
+constexpr float kFocusGap = 6.0f;    // canvas units between the button and its frame
+constexpr float kFocusWidth = 7.0f;  // canvas units
 
 const Camera* firstCamera(const World& world) {
     for (GameObject* o : world.objects()) {
@@ -116,6 +119,25 @@ void drawWidget(const GameObject& o, Backend& backend, bool sticksHidden) {
     }
 }
 
+// The keyboard and pad focus: a bright frame just outside the button, four bars round it.
+void drawFocusFrame(const GameObject& o, Backend& backend) {
+    const auto* r = o.get<ui::UiRect>();
+    const ui::Canvas* canvas = r ? r->canvas() : nullptr;
+    if (!r || !canvas) return;
+    const ui::Rect rect = r->rect();
+    const float out = kFocusGap + kFocusWidth;
+    const ui::Rect outer{rect.x - out, rect.y - out, rect.w + 2 * out, rect.h + 2 * out};
+    const ui::Rect bars[] = {
+        {outer.x, outer.y, outer.w, kFocusWidth},
+        {outer.x, outer.y + outer.h - kFocusWidth, outer.w, kFocusWidth},
+        {outer.x, outer.y + kFocusWidth, kFocusWidth, outer.h - 2 * kFocusWidth},
+        {outer.x + outer.w - kFocusWidth, outer.y + kFocusWidth, kFocusWidth,
+         outer.h - 2 * kFocusWidth},
+    };
+    for (const ui::Rect& bar : bars)
+        backend.fill(canvas->toPixels(bar), kFocusColor);
+}
+
 }  // namespace
 
 RenderSystem& RenderSystem::of(World& world) {
@@ -156,6 +178,9 @@ void RenderSystem::draw(World& world) {
     else
         for (const GameObject* o : ui::drawOrder(world))
             drawWidget(*o, backend, sticksHidden);
+    // Over everything: the focused button is never under a panel.
+    if (ui)
+        if (const GameObject* focused = ui->focusedButton(world)) drawFocusFrame(*focused, backend);
     if (overlay_) overlay_(world, backend);
 
     backend.end();

@@ -58,11 +58,16 @@ ParsedScript parseScript(const std::string& text) {
             entry.action = move ? ScriptEntry::Action::Move : ScriptEntry::Action::Aim;
             if (!readAxes(e[move ? "move" : "aim"], entry.axes, why))
                 return fail(i, std::string(move ? "\"move\" " : "\"aim\" ") + why);
-        } else if (e.contains("press") || e.contains("click") || e.contains("key")) {
-            const char* key = e.contains("press") ? "press" : e.contains("click") ? "click" : "key";
+        } else if (e.contains("press") || e.contains("click") || e.contains("key") ||
+                   e.contains("pad")) {
+            const char* key = e.contains("press")   ? "press"
+                              : e.contains("click") ? "click"
+                              : e.contains("key")   ? "key"
+                                                    : "pad";
             entry.action = e.contains("press")   ? ScriptEntry::Action::Press
                            : e.contains("click") ? ScriptEntry::Action::Click
-                                                 : ScriptEntry::Action::Key;
+                           : e.contains("key")   ? ScriptEntry::Action::Key
+                                                 : ScriptEntry::Action::Pad;
             if (!e[key].is_string() || e[key].get<std::string>().empty())
                 return fail(i, std::string("\"") + key + "\" needs a name");
             entry.name = e[key].get<std::string>();
@@ -139,6 +144,15 @@ bool ScriptRunner::apply(World& world, const ScriptEntry& entry, std::string& wh
             ui.handle(world, input::KeyEvent{entry.name, true});
             ui.handle(world, input::KeyEvent{entry.name, false});
             return true;
+        case Action::Pad: {
+            input::GamepadEvent button;
+            button.button = entry.name;
+            button.buttonDown = true;
+            ui.handle(world, button);
+            button.buttonDown = false;
+            ui.handle(world, button);
+            return true;
+        }
         case Action::Press:
         case Action::Click:
         case Action::Text: {

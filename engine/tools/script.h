@@ -12,11 +12,12 @@
 namespace engine::tools {
 
 struct ScriptEntry {
-    enum class Action { Move, Aim, Press, Click, Text, Key, Ad };
+    enum class Action { Move, Aim, Press, Click, Text, Key, Ad, Pad };
     double t = 0.0;
     Action action = Action::Move;
-    Vec2 axes;          // Move, Aim
-    std::string name;   // Press, Click, Text (the field), Key (the key), Ad ("close", "tap")
+    Vec2 axes;  // Move, Aim
+    // Press, Click, Text (the field), Key (the key), Ad ("close", "tap"), Pad (the button)
+    std::string name;
     std::string value;  // Text
 };
 
@@ -26,8 +27,8 @@ struct ParsedScript {
 };
 // A JSON array of objects, each with "t" (seconds, never decreasing) and exactly one action:
 // {"move":[x,y]}, {"aim":[x,y]} (each in -1..1), {"press":"NAME"}, {"click":"NAME"},
-// {"text":{"field":"NAME","value":"..."}}, {"key":"Escape"}, {"ad":"close"} or {"ad":"tap"}
-// (the ad on screen). Entries count from 0.
+// {"text":{"field":"NAME","value":"..."}}, {"key":"Escape"}, {"pad":"a"} (a gamepad button by
+// its SDL name), {"ad":"close"} or {"ad":"tap"} (the ad on screen). Entries count from 0.
 ParsedScript parseScript(const std::string& json);
 
 // Applies due entries in the frame's input step, after the UI system has handled the platform's

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/hierarchy.h"
 
 namespace engine::ui {
@@ -45,6 +46,9 @@ constexpr MoveKey kMoveKeys[] = {
     {"W", {0, 1}},  {"Up", {0, 1}},    {"S", {0, -1}}, {"Down", {0, -1}},
     {"A", {-1, 0}}, {"Left", {-1, 0}}, {"D", {1, 0}},  {"Right", {1, 0}},
 };
+
+constexpr const char* kBackKey = "Escape";
+constexpr const char* kBackPadButton = "b";
 
 bool interactive(const GameObject& o) {
     return o.get<UiRect>() &&
@@ -146,6 +150,8 @@ void UiSystem::handle(World& world, const input::Event& event) {
 void UiSystem::sceneUnloading(World& world) {
     (void)world;
     touches_.clear();
+    focus_ = {};
+    focusByPanel_.clear();
     moveDriven_ = aimDriven_ = false;
 }
 
@@ -204,6 +210,8 @@ void UiSystem::onPointer(World& world, const input::PointerEvent& e) {
     const Vec2 pixel{e.x, e.y};
 
     if (e.phase == input::PointerPhase::Down) {
+        lastDevice_ = Device::Pointer;
+        focusShown_ = false;
         // A down without its up (a lost event) ends the earlier touch first.
         if (auto old = touches_.find(e.id); old != touches_.end()) {
             if (Stick* s = ownedStick(old->second, e.id)) s->release();
@@ -212,6 +220,8 @@ void UiSystem::onPointer(World& world, const input::PointerEvent& e) {
         Touch touch;
         touch.pixel = pixel;
         GameObject* target = hit(world, pixel);
+        // The mouse aims wherever it is held but on a button; the sticks are for fingers.
+        if (e.id == 0 && target && target->get<Stick>()) target = nullptr;
         TextField* field = target ? target->get<TextField>() : nullptr;
         unfocusFieldsExcept(world, field);
         if (target) {
@@ -276,6 +286,8 @@ void UiSystem::onKey(World& world, const input::KeyEvent& e) {
         applyDrives(world);
         return;
     }
+    lastDevice_ = Device::Keys;
+    const bool focusWasShown = std::exchange(focusShown_, true);
     TextField* field = focusedField();
     if (key == "Backspace" && field) {
         field->backspace();
@@ -284,6 +296,12 @@ void UiSystem::onKey(World& world, const input::KeyEvent& e) {
     if (field && typesText(key)) return;
     // Held keys repeat their downs; a binding works once per press.
     if (!keysHeld_.insert({key, true}).second) return;
+    // A panel takes these first: over one, the keys bound to what lies beneath it are dead.
+    const std::optional<Nav> nav = keyNav(key);
+    if ((key == kBackKey && back(world)) || (nav && navigate(world, *nav, focusWasShown))) {
+        applyDrives(world);
+        return;
+    }
     if (auto b = keyDown_.find(key); b != keyDown_.end()) fireBound(world, b->second, true);
     if (auto b = keyClick_.find(key); b != keyClick_.end()) fireBound(world, b->second, false);
     applyDrives(world);
@@ -291,6 +309,7 @@ void UiSystem::onKey(World& world, const input::KeyEvent& e) {
 
 void UiSystem::onText(World& world, const input::TextEvent& e) {
     (void)world;
+    lastDevice_ = Device::Keys;
     if (TextField* field = focusedField()) field->type(e.utf8);
 }
 
@@ -324,9 +343,22 @@ void UiSystem::onPad(World& world, const input::GamepadEvent& e) {
     if (e.button.empty()) {
         padLeft_ = deadZoned(e.leftStick);
         padRight_ = deadZoned(e.rightStick);
-        if (padLeft_ != Vec2{} || padRight_ != Vec2{}) padActive_ = true;
+        if (padLeft_ != Vec2{} || padRight_ != Vec2{}) {
+            padActive_ = true;
+            lastDevice_ = Device::Pad;
+            focusShown_ = true;
+        }
     } else if (e.buttonDown) {
         padActive_ = true;
+        lastDevice_ = Device::Pad;
+        const bool focusWasShown = std::exchange(focusShown_, true);
+        // B is "back" over a panel and whatever it is bound to in play.
+        const std::optional<Nav> nav = padNav(e.button);
+        if ((e.button == kBackPadButton && back(world)) ||
+            (nav && navigate(world, *nav, focusWasShown))) {
+            applyDrives(world);
+            return;
+        }
         if (auto b = padDown_.find(e.button); b != padDown_.end())
             fireBound(world, b->second, true);
         if (auto b = padClick_.find(e.button); b != padClick_.end())
@@ -394,6 +426,117 @@ void UiSystem::fireBound(World& world, const std::string& objectName, bool point
 void UiSystem::unfocusFieldsExcept(World& world, const TextField* keep) {
     for (GameObject* o : world.objects())
         if (auto* f = o->get<TextField>(); f && f != keep) f->focused = false;
+}
+
+// ---- Back and focus ----------------------------------------------------------------------------
+
+bool UiSystem::back(World& world) {
+    GameObject* panel = topModalPanel(drawOrder(world));
+    if (!panel) return false;
+    if (GameObject* button = panel->get<Panel>()->back.get()) {
+        std::string why;
+        click(*button, why);
+    }
+    return true;
+}
+
+std::optional<UiSystem::Nav> UiSystem::keyNav(const std::string& key) const {
+    if (key == "Up") return Nav::Up;
+    if (key == "Down") return Nav::Down;
+    if (key == "Left") return Nav::Left;
+    if (key == "Right") return Nav::Right;
+    if (key == "Tab")
+        return keysHeld_.count("Left Shift") || keysHeld_.count("Right Shift") ? Nav::Previous
+                                                                               : Nav::Next;
+    if (key == "Return" || key == "Keypad Enter") return Nav::Press;
+    return std::nullopt;
+}
+
+std::optional<UiSystem::Nav> UiSystem::padNav(const std::string& button) {
+    if (button == "dpup") return Nav::Up;
+    if (button == "dpdown") return Nav::Down;
+    if (button == "dpleft") return Nav::Left;
+    if (button == "dpright") return Nav::Right;
+    if (button == "a") return Nav::Press;
+    return std::nullopt;
+}
+
+bool UiSystem::navigate(World& world, Nav nav, bool focusWasShown) {
+    GameObject* current = resolveFocus(world);
+    if (!current) return false;
+    if (!focusWasShown) return true;
+    GameObject* to = nullptr;
+    switch (nav) {
+        case Nav::Press: {
+            std::string why;
+            click(*current, why);
+            return true;
+        }
+        case Nav::Up:
+            to = nearestToward(scope_, *current, {0, 1});
+            break;
+        case Nav::Down:
+            to = nearestToward(scope_, *current, {0, -1});
+            break;
+        case Nav::Left:
+            to = nearestToward(scope_, *current, {-1, 0});
+            break;
+        case Nav::Right:
+            to = nearestToward(scope_, *current, {1, 0});
+            break;
+        case Nav::Next:
+            to = nextInReadingOrder(scope_, *current, 1);
+            break;
+        case Nav::Previous:
+            to = nextInReadingOrder(scope_, *current, -1);
+            break;
+    }
+    if (to) {
+        focus_ = to->handle();
+        resolveFocus(world);  // remembers it for this panel
+    }
+    return true;
+}
+
+GameObject* UiSystem::resolveFocus(const World& world) const {
+    const std::vector<GameObject*>& order = drawOrder(world);
+    focusScope(order, scope_);
+    if (scope_.empty()) return nullptr;
+    auto inScope = [this](GameObject* o) {
+        return o && std::find(scope_.begin(), scope_.end(), o) != scope_.end();
+    };
+    GameObject* panel = topModalPanel(order);
+    const ObjectHandle key = panel ? panel->handle() : ObjectHandle{};
+    auto remembered = std::find_if(focusByPanel_.begin(), focusByPanel_.end(),
+                                   [&key](const auto& entry) { return entry.first == key; });
+    GameObject* f = focus_.get();
+    if (!inScope(f)) {
+        f = nullptr;
+        if (remembered != focusByPanel_.end() && inScope(remembered->second.get()))
+            f = remembered->second.get();
+        if (const Panel* p = panel ? panel->get<Panel>() : nullptr; !f && p) {
+            if (inScope(p->firstFocus.get()))
+                f = p->firstFocus.get();
+            else if (inScope(p->back.get()))
+                f = p->back.get();
+        }
+        if (!f) f = scope_.front();
+        focus_ = f->handle();
+    }
+    if (remembered != focusByPanel_.end())
+        remembered->second = focus_;
+    else
+        focusByPanel_.emplace_back(key, focus_);
+    return f;
+}
+
+void UiSystem::focus(GameObject& button) {
+    focus_ = button.handle();
+}
+
+GameObject* UiSystem::focusedButton(const World& world) const {
+    GameObject* f = resolveFocus(world);
+    return focusShown_ ? f : nullptr;
 }
 
 // ---- Queries and script actions ----------------------------------------------------------------

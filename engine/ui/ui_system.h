@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -62,12 +63,28 @@ public:
 
     // Desktop and gamepad mapping, set by the scene: a key works the pointer-down or the tap of
     // the widget with that object name; the move keys and left pad stick drive Role::Move, the
-    // mouse and right pad stick Role::Aim. Keys go by SDL name; single letters in either case.
+    // mouse and right pad stick Role::Aim. Keys go by place (events.h); letters in either case.
     // A pad event without a button carries both sticks' current positions.
     void bindKeyToPointerDown(const std::string& key, const std::string& objectName);
     void bindKeyToClick(const std::string& key, const std::string& objectName);
     void bindPadButtonToPointerDown(const std::string& button, const std::string& objectName);
     void bindPadButtonToClick(const std::string& button, const std::string& objectName);
+
+    // Esc (a phone's back button) and a pad's B: taps the back button of the topmost modal panel,
+    // if it names one. False when no modal panel is up; then the key does what it is bound to.
+    bool back(World& world);
+
+    // The button that keyboard and pad focus is on: among the buttons over the topmost modal
+    // panel, or the screen's own when none is up (never in play, where the keys drive the
+    // soldier). Arrows, Tab and the d-pad move it, Enter and pad A press it. Null while hidden:
+    // it shows once a key or the pad is used, and hides again on a touch or mouse press.
+    GameObject* focusedButton(const World& world) const;
+    // Puts the focus on `button`; it shows as above.
+    void focus(GameObject& button);
+
+    // The kind of input used last (a pointer until anything else is).
+    enum class Device { Pointer, Keys, Pad };
+    Device lastDevice() const { return lastDevice_; }
 
     // Runs when the app comes back from the background or regains focus (a level opens its
     // pause panel).
@@ -99,6 +116,16 @@ private:
     void aimWithMouse(World& world, Stick& stick, Vec2 pixel) const;
     void fireBound(World& world, const std::string& objectName, bool pointerDown);
     void unfocusFieldsExcept(World& world, const TextField* keep);
+    enum class Nav { Up, Down, Left, Right, Next, Previous, Press };
+    // What a key or pad button does to the focus, if anything.
+    std::optional<Nav> keyNav(const std::string& key) const;
+    static std::optional<Nav> padNav(const std::string& button);
+    // Moves or presses the focus; false when there is nothing to focus. A first use while the
+    // focus was hidden only shows where it is.
+    bool navigate(World& world, Nav nav, bool focusWasShown);
+    // The focused button, picked afresh when the old one has gone from the scope: the one last
+    // focused over the same panel, else the panel's first focus, its back, or its first button.
+    GameObject* resolveFocus(const World& world) const;
     // The visible sticks, in drawing order, into sticks_.
     void gatherSticks(const World& world);
 
@@ -111,6 +138,12 @@ private:
     bool suspended_ = false;
     bool holding_ = false;
     bool padActive_ = false;
+    bool focusShown_ = false;
+    Device lastDevice_ = Device::Pointer;
+    mutable ObjectHandle focus_;
+    // The button last focused over each panel (a null handle: over none), to come back to.
+    mutable std::vector<std::pair<ObjectHandle, ObjectHandle>> focusByPanel_;
+    mutable std::vector<GameObject*> scope_;  // kept for its room
     mutable WidgetTree tree_;
     std::vector<Stick*> sticks_;  // kept for its room
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/backend.h"
 #include "engine/render/color.h"
@@ -110,6 +111,12 @@ class Panel : public Behaviour {
 public:
     std::optional<Color> background;
     bool modal = false;
+    // While this is the topmost modal panel, Esc (a phone's back button) and a pad's B tap this
+    // button; with none they do nothing, so a panel with no safe way back stays put.
+    ObjectHandle back;
+    // Where keyboard and pad focus lands when the panel comes up; else `back`, else its first
+    // button.
+    ObjectHandle firstFocus;
 };
 
 // A tap (down and up inside) runs the bound operation. `operation` names it for tools.

@@ -141,8 +141,8 @@ GameObject& buildTutorial(World& w, GameObject& canvas) {
     auto& tutorial = holder.add<TutorialController>();
     tutorial.pannelTutorial = &panel;
     // OK on every page: a player who knows the game need not page through it.
-    ui::button(w, "btClickOKtutorial", panel, {0.5f, 0.5f}, {0, -340}, "OK",
-               [&tutorial] { tutorial.btClickOKtutorial(); });
+    ui::backOf(panel, ui::button(w, "btClickOKtutorial", panel, {0.5f, 0.5f}, {0, -340}, "OK",
+                                 [&tutorial] { tutorial.btClickOKtutorial(); }));
     return panel;
 }
 
@@ -150,8 +150,8 @@ GameObject& buildPausePanel(World& w, GameObject& canvas, PauseButtonController&
     GameObject& panel = ui::modalPanel(w, "PausePanel", canvas);
     const Vec2 c{0.5f, 0.5f};
     ui::label(w, "txtPause", panel, c, {0, 300}, {900, 120}, "Paused", 96);
-    ui::button(w, "ContinueButton", panel, c, {0, 120}, "Continue",
-               [&pause] { pause.ContinueButton(); });
+    ui::backOf(panel, ui::button(w, "ContinueButton", panel, c, {0, 120}, "Continue",
+                                 [&pause] { pause.ContinueButton(); }));
     ui::button(w, "RestartButton", panel, c, {0, -40}, "Restart",
                [&pause] { pause.RestartButton(); });
     ui::button(w, "QuitButton", panel, c, {0, -200}, "Quit", [&pause] { pause.QuitButton(); });

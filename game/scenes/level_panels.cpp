@@ -48,7 +48,8 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     ui::button(w, "BtHome", victory, c, {-420, -200}, "Home", [&buttons] { buttons.BtHome(); });
     ui::button(w, "BtRestart", victory, c, {0, -200}, "Replay",
                [&buttons] { buttons.BtRestart(); });
-    ui::button(w, "BtNext", victory, c, {420, -200}, "Next", [&buttons] { buttons.BtNext(); });
+    ui::firstFocusOf(victory, ui::button(w, "BtNext", victory, c, {420, -200}, "Next",
+                                         [&buttons] { buttons.BtNext(); }));
     auto& victoryAd = ui::button(w, "btRewardAds", victory, c, {0, -360}, "Double gems (ad)",
                                  [&buttons] { buttons.btRewardAds(); }, {560, 120});
     out.PanelVictory = &victory;
@@ -57,7 +58,8 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     GameObject& defeat2 = ui::modalPanel(w, "PanelDefeat2", canvas);
     ui::label(w, "txtNoLives", defeat2, c, {0, 250}, {1000, 120}, "No lives left", 80);
     auto& lives2 = ui::label(w, "TextMangStatusDefeat2", defeat2, c, {0, 120}, {400, 80}, "0", 56);
-    ui::button(w, "btCancel", defeat2, c, {-260, -150}, "Back", [&noLives] { noLives.btCancel(); });
+    ui::backOf(defeat2, ui::button(w, "btCancel", defeat2, c, {-260, -150}, "Back",
+                                   [&noLives] { noLives.btCancel(); }));
     auto& lifeAd = ui::button(w, "btAds", defeat2, c, {260, -150}, "Life (ad)",
                               [&noLives] { noLives.btAds(); });
     hideWithoutAds(w, {&defeatAd.object(), &victoryAd.object(), &lifeAd.object()});
@@ -69,7 +71,8 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     GameObject& collect = ui::modalPanel(w, "PannelCollecGem", canvas);
     ui::label(w, "txtCollectTitle", collect, c, {0, 220}, {1000, 110}, "Gems doubled", 80);
     auto& collectText = ui::label(w, "GemCollectText", collect, c, {0, 80}, {400, 90}, "0", 64);
-    ui::button(w, "btGetGem", collect, c, {0, -160}, "Collect", [&buttons] { buttons.btGetGem(); });
+    ui::backOf(collect, ui::button(w, "btGetGem", collect, c, {0, -160}, "Collect",
+                                   [&buttons] { buttons.btGetGem(); }));
 
     // The no-ad message of the defeat and victory panels, above them both.
     auto& error =

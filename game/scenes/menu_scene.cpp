@@ -15,6 +15,7 @@
 #include "game/play/health_bars.h"
 #include "game/scenes/ad_buttons.h"
 #include "game/scenes/level_hud.h"
+#include "game/scenes/pad_name_grid.h"
 #include "game/scenes/ui_builders.h"
 
 namespace game {
@@ -212,8 +213,8 @@ void buildMenuScene(engine::World& world) {
     lockedImage.color = kLockedColor;
     icon(world, "IconLock", locked, {0.0f, 0.5f}, {50, 0}, {56, 56}, "ui/lock");
     ui::label(world, "txtLocked", locked, kCentre, {30, 0}, {300, 90}, "From level 11", 36);
-    button(world, "btClose", upgrade.box, kCentre, {0, -340}, "Close",
-           [&upgrades] { upgrades.btClose(); }, {380, 110});
+    ui::backOf(upgrade.panel, button(world, "btClose", upgrade.box, kCentre, {0, -340}, "Close",
+                                     [&upgrades] { upgrades.btClose(); }, {380, 110}));
 
     // The ammunition shop.
     Boxed ammo = modalBox(world, "panelBuyItem", canvas, kBigBox, "Shop");
@@ -232,8 +233,8 @@ void buildMenuScene(engine::World& world) {
     button(
         world, "BuyBombtBig", ammo.box, kCentre, {300, -70}, "90 bombs: 1200",
         [&shop] { shop.BuyBombtBig(); }, {540, 130}, 40);
-    button(world, "ClosePopupBuyItem", ammo.box, kCentre, {0, -320}, "Close",
-           [&shop] { shop.ClosePopupBuyItem(); }, {380, 110});
+    ui::backOf(ammo.panel, button(world, "ClosePopupBuyItem", ammo.box, kCentre, {0, -320}, "Close",
+                                  [&shop] { shop.ClosePopupBuyItem(); }, {380, 110}));
 
     // Lives and gems.
     Boxed livesGems = modalBox(world, "PanelBuyItemHealthGem", canvas, kBigBox, "Lives & gems");
@@ -266,14 +267,14 @@ void buildMenuScene(engine::World& world) {
         ui::label(world, "ErrorTxtObject", livesGems.box, kCentre, {0, -230}, {1200, 70}, "", 40);
     error.color = kErrorColor;
     error.object().hide();
-    button(world, "ClosePannel", livesGems.box, kCentre, {0, -340}, "Close",
-           [&shop2] { shop2.ClosePannel(); }, {380, 110});
+    ui::backOf(livesGems.panel, button(world, "ClosePannel", livesGems.box, kCentre, {0, -340},
+                                       "Close", [&shop2] { shop2.ClosePannel(); }, {380, 110}));
 
     // Out of lives, from the play button.
     Boxed noLives = modalBox(world, "popupDefeat", canvas, kSmallBox, "No lives left");
     hint(world, noLives.box, "Buy a life or start a new game");
-    button(world, "btHome", noLives.box, kCentre, {-380, -160}, "Back",
-           [&popup] { popup.btHome(); }, {340, 120});
+    ui::backOf(noLives.panel, button(world, "btHome", noLives.box, kCentre, {-380, -160}, "Back",
+                                     [&popup] { popup.btHome(); }, {340, 120}));
     button(world, "btPlay", noLives.box, kCentre, {0, -160}, "Play", [&popup] { popup.btPlay(); },
            {340, 120});
     button(world, "btNewGame", noLives.box, kCentre, {380, -160}, "New game",
@@ -284,16 +285,17 @@ void buildMenuScene(engine::World& world) {
     hint(world, again.box, "Your whole profile will be erased");
     button(world, "BtOkPlayAgain", again.box, kCentre, {-260, -160}, "Erase",
            [&playAgain] { playAgain.BtOkPlayAgain(); }, {380, 120});
-    button(world, "BtCancelPlayAgain", again.box, kCentre, {260, -160}, "Cancel",
-           [&playAgain] { playAgain.BtCancelPlayAgain(); }, {380, 120});
+    ui::backOf(again.panel,
+               button(world, "BtCancelPlayAgain", again.box, kCentre, {260, -160}, "Cancel",
+                      [&playAgain] { playAgain.BtCancelPlayAgain(); }, {380, 120}));
 
     // The rating prompt.
     Boxed rate = modalBox(world, "PanelRatting", canvas, kSmallBox, "Enjoying Dustfront?");
     hint(world, rate.box, "Rate it in the store");
     button(world, "btRatting", rate.box, kCentre, {-260, -160}, "Rate",
            [&rating] { rating.btRatting(); }, {380, 120});
-    button(world, "btCancel", rate.box, kCentre, {260, -160}, "Later",
-           [&rating] { rating.btCancel(); }, {380, 120});
+    ui::backOf(rate.panel, button(world, "btCancel", rate.box, kCentre, {260, -160}, "Later",
+                                  [&rating] { rating.btCancel(); }, {380, 120}));
 
     // The first-run name panel: over everything but the quit panel, so no level can start on a
     // profile that does not exist yet.
@@ -306,14 +308,16 @@ void buildMenuScene(engine::World& world) {
     field.fontSize = 52;
     field.align = engine::render::TextAlign::Center;
     field.focused = true;  // the keyboard is up as soon as the panel shows
-    button(world, "EnterName", name.box, kCentre, {0, -160}, "OK",
-           [&enterName] { enterName.EnterName(); }, {380, 120});
+    widgets::Button& nameOk = button(world, "EnterName", name.box, kCentre, {0, -160}, "OK",
+                                     [&enterName] { enterName.EnterName(); }, {380, 120});
+    buildPadNameGrid(world, name.box, field, nameOk.object());
 
     // After an erase, the only way on is out.
     Boxed quit = modalBox(world, "PanelQuit", canvas, kSmallBox, "Profile erased");
     hint(world, quit.box, "Quit, then start the game again");
-    button(world, "btQuit", quit.box, kCentre, {0, -160}, "Quit",
-           [&playAgain] { playAgain.btQuit(); }, {380, 120});
+    // Its one way out is also its way back.
+    ui::backOf(quit.panel, button(world, "btQuit", quit.box, kCentre, {0, -160}, "Quit",
+                                  [&playAgain] { playAgain.btQuit(); }, {380, 120}));
 
     same.numberMangUI = &lives;
     same.statusMangUI = &livesStatus;

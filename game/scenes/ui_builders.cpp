@@ -54,6 +54,16 @@ engine::ui::Button& button(engine::World& w, const std::string& name, GameObject
     return b;
 }
 
+engine::ui::Button& backOf(GameObject& panel, engine::ui::Button& button) {
+    if (auto* p = panel.get<engine::ui::Panel>()) p->back = button.object().handle();
+    return button;
+}
+
+engine::ui::Button& firstFocusOf(GameObject& panel, engine::ui::Button& button) {
+    if (auto* p = panel.get<engine::ui::Panel>()) p->firstFocus = button.object().handle();
+    return button;
+}
+
 GameObject& modalPanel(engine::World& w, const std::string& name, GameObject& canvas) {
     GameObject& o = w.create(name, &canvas);
     fill(o);

@@ -23,6 +23,11 @@ engine::ui::Label& label(engine::World& w, const std::string& name, engine::Game
 engine::ui::Button& button(engine::World& w, const std::string& name, engine::GameObject& parent,
                            engine::Vec2 anchor, engine::Vec2 position, const std::string& text,
                            std::function<void()> onClick, engine::Vec2 size = {380, 120});
+// Marks `button` as the way back from `panel`: Esc, a phone's back button and a pad's B tap it
+// while the panel is the topmost one up. Gives the button back, to build and mark in one go.
+engine::ui::Button& backOf(engine::GameObject& panel, engine::ui::Button& button);
+// Marks `button` as where keyboard and pad focus lands when `panel` comes up.
+engine::ui::Button& firstFocusOf(engine::GameObject& panel, engine::ui::Button& button);
 // A hidden modal panel over the whole screen with a dark veil.
 engine::GameObject& modalPanel(engine::World& w, const std::string& name,
                                engine::GameObject& canvas);

@@ -71,10 +71,12 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID tou
     return e;
 }
 
-SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+// A key at `place` that the layout calls `sym` (SDLK_UNKNOWN: the US-layout key there).
+SDL_Event key(Uint32 type, SDL_Scancode place, SDL_Keycode sym = SDLK_UNKNOWN, Uint8 repeat = 0) {
     SDL_Event e{};
     e.type = type;
-    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = place;
+    e.key.keysym.sym = sym != SDLK_UNKNOWN ? sym : SDL_SCANCODE_TO_KEYCODE(place);
     e.key.repeat = repeat;
     return e;
 }
@@ -139,10 +141,20 @@ TEST(EventMapper, SingleEvents) {
         {finger(SDL_FINGERDOWN, 5, 0.5f, 0.25f, SDL_MOUSE_TOUCHID), "-"},
         {finger(SDL_FINGERMOTION, 5, 0.5f, 0.25f), "-"},
         {finger(SDL_FINGERUP, 5, 0.5f, 0.25f), "-"},
-        {key(SDL_KEYDOWN, SDLK_w), "key W down"},
-        {key(SDL_KEYUP, SDLK_ESCAPE), "key Escape up"},
-        {key(SDL_KEYDOWN, SDLK_1), "key 1 down"},
-        {key(SDL_KEYDOWN, SDLK_w, 1), "-"},
+        {key(SDL_KEYDOWN, SDL_SCANCODE_W), "key W down"},
+        {key(SDL_KEYUP, SDL_SCANCODE_ESCAPE), "key Escape up"},
+        {key(SDL_KEYDOWN, SDL_SCANCODE_1), "key 1 down"},
+        {key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_UNKNOWN, 1), "-"},
+        {key(SDL_KEYDOWN, SDL_SCANCODE_UP), "key Up down"},
+        {key(SDL_KEYDOWN, SDL_SCANCODE_RETURN), "key Return down"},
+        {key(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN), "-"},
+        // Keys go by their place: AZERTY's Z, A and & sit where W, Q and 1 are on a US keyboard.
+        {key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_z), "key W down"},
+        {key(SDL_KEYUP, SDL_SCANCODE_Q, SDLK_a), "key Q up"},
+        {key(SDL_KEYDOWN, SDL_SCANCODE_1, SDLK_AMPERSAND), "key 1 down"},
+        // A phone's back button is Esc.
+        {key(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), "key Escape down"},
+        {key(SDL_KEYUP, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), "key Escape up"},
         {text("\xc3\xa9t\xc3\xa9"), "text \xc3\xa9t\xc3\xa9"},
         {window(SDL_WINDOWEVENT_FOCUS_LOST), "app focus-lost"},
         {window(SDL_WINDOWEVENT_FOCUS_GAINED), "app focus-gained"},

@@ -27,6 +27,7 @@ TEST(ScriptParse, RejectsBadEntriesNamingThem) {
         {R"([{"t":0,"jump":1}])", "script entry 0: unknown action"},
         {R"([{"t":0,"text":{"field":"f"}}])", "script entry 0: \"text\" needs {\"field\": NAME, \"value\": TEXT}"},
         {R"([{"t":-1,"key":"Escape"}])", "script entry 0: \"t\" must be 0 or more"},
+        {R"([{"t":0,"pad":""}])", "script entry 0: \"pad\" needs a name"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseScript(c.json).error, c.error) << c.json;
 
@@ -95,6 +96,17 @@ TEST_F(ScriptRun, EntriesApplyInTheFrameTheirTimeIsDue) {
     EXPECT_TRUE(s.finished());
     EXPECT_FALSE(s.failed());
     EXPECT_EQ(stick->axes(), (engine::Vec2{1, 0})) << "held until the stick's next entry";
+}
+
+TEST_F(ScriptRun, APadEntryPressesAPadButton) {
+    ScriptRunner& s = start(R"([{"t":0,"pad":"x"},{"t":0.05,"pad":"x"}])");
+    engine::ui::UiSystem::of(h.world()).bindPadButtonToPointerDown("x", "JoyBtAka");
+    h.step();
+    EXPECT_EQ(menu.presses, 1);
+    EXPECT_TRUE(engine::ui::UiSystem::of(h.world()).padActive());
+    h.step(3);
+    EXPECT_EQ(menu.presses, 2) << "each entry is a press of its own";
+    EXPECT_TRUE(s.finished());
 }
 
 TEST_F(ScriptRun, NamesThatCannotBeActedOnStopTheScript) {

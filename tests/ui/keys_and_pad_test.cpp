@@ -1,5 +1,9 @@
-// The desktop and the gamepad: move keys, bound keys and buttons, pad sticks and their dead zone.
+// The desktop and the gamepad: move keys, bound keys and buttons, pad sticks and their dead zone,
+// focus among buttons, and the way back from a panel.
+#include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui_scene.h"
 
@@ -12,6 +16,7 @@ using engine::ui::Button;
 using engine::ui::Panel;
 using engine::ui::PointerDown;
 using engine::ui::Stick;
+using engine::ui::UiSystem;
 using uitest::near;
 
 constexpr float kDiagonal = 0.70710678f;
@@ -158,6 +163,173 @@ TEST_F(KeysTest, ScriptAxesAreTakenExactly) {
     EXPECT_EQ(move->axes(), (Vec2{2.0f, 0.05f}));
     h.step();
     EXPECT_EQ(move->axes(), (Vec2{2.0f, 0.05f})) << "no key or pad overrides it";
+}
+
+// ---- Focus and the way back
+// ----------------------------------------------------------------------
+
+// A menu screen (no stick) with three buttons, and a dialog over it whose way back is Cancel.
+//
+//                      Rate (1600, 900)
+//     Play (960, 600)
+//     Shop (960, 300)          Dialog: Ok (760, 500)  Cancel (1160, 500)
+//                                          Extra (960, 300)
+class FocusScene : public uitest::UiScene {
+protected:
+    FocusScene() {
+        for (const auto& [name, at] :
+             {std::pair{"Play", Vec2{960, 600}}, {"Shop", {960, 300}}, {"Rate", {1600, 900}}})
+            button(name, at, nullptr);
+        dialog = &widget("Dialog", {0, 0, 1920, 1080});
+        auto& panel = dialog->add<Panel>();
+        panel.modal = true;
+        button("Ok", {760, 500}, dialog);
+        panel.back = button("Cancel", {1160, 500}, dialog).handle();
+        button("Extra", {960, 300}, dialog);
+        dialog->hide();
+        ui->bindKeyToClick("Escape", "Rate");
+        ui->bindPadButtonToClick("b", "Rate");
+    }
+    GameObject& button(const std::string& name, Vec2 centre, GameObject* parent) {
+        GameObject& o = widget(name, {centre.x - 100, centre.y - 50, 200, 100}, parent);
+        o.add<Button>().onClick = [this, name] { clicked += (clicked.empty() ? "" : " ") + name; };
+        return o;
+    }
+    // "Down" presses and lets go of a key, "hold:Left Shift" only presses it, "pad:a" presses a
+    // pad button, "touch" taps the empty top-left corner.
+    void input(const std::string& what) {
+        if (what.rfind("pad:", 0) == 0) {
+            GamepadEvent e;
+            e.button = what.substr(4);
+            e.buttonDown = true;
+            send(e);
+            e.buttonDown = false;
+            send(e);
+        } else if (what.rfind("hold:", 0) == 0) {
+            key(what.substr(5), true);
+        } else if (what == "touch") {
+            down(1, {20, 1060});
+            up(1, {20, 1060});
+        } else {
+            key(what, true);
+            key(what, false);
+        }
+    }
+    std::string focused() {
+        GameObject* f = ui->focusedButton(w());
+        return f ? f->name() : "";
+    }
+    GameObject* dialog = nullptr;
+    std::string clicked;
+};
+
+struct FocusCase {
+    const char* what;
+    bool dialogUp;
+    std::vector<const char*> inputs;
+    const char* focused;  // "" while the focus is hidden
+    const char* clicked;  // the buttons tapped, in order
+};
+
+class FocusTable : public FocusScene, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusTable, KeysAndPadMoveAndPressTheFocusAndGoBack) {
+    const FocusCase& c = GetParam();
+    if (c.dialogUp) dialog->show();
+    for (const char* i : c.inputs)
+        input(i);
+    EXPECT_EQ(focused(), c.focused);
+    EXPECT_EQ(clicked, c.clicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FocusTable,
+    ::testing::Values(
+        FocusCase{"hidden until a key or pad is used", false, {}, "", ""},
+        FocusCase{"the first use only shows it", false, {"Down"}, "Play", ""},
+        FocusCase{"Enter the first time only shows it", false, {"Return"}, "Play", ""},
+        FocusCase{"straight down", false, {"Down", "Down"}, "Shop", ""},
+        FocusCase{"nothing further that way", false, {"Down", "Down", "Down"}, "Shop", ""},
+        FocusCase{"up, far off to the side", false, {"Down", "Up"}, "Rate", ""},
+        FocusCase{"nothing to the left", false, {"Down", "Left"}, "Play", ""},
+        FocusCase{"Tab in reading order", false, {"Tab", "Tab"}, "Shop", ""},
+        FocusCase{"Tab round the end", false, {"Tab", "Tab", "Tab"}, "Rate", ""},
+        FocusCase{"Shift-Tab back", false, {"Tab", "hold:Left Shift", "Tab"}, "Rate", ""},
+        FocusCase{"Enter presses", false, {"Down", "Down", "Return"}, "Shop", "Shop"},
+        FocusCase{"keypad Enter presses", false, {"Down", "Keypad Enter"}, "Play", "Play"},
+        FocusCase{"the d-pad and A", false, {"pad:dpdown", "pad:dpdown", "pad:a"}, "Shop", "Shop"},
+        FocusCase{"a touch hides it", false, {"Down", "Down", "touch"}, "", ""},
+        FocusCase{"after a touch, a key only shows it again",
+                  false,
+                  {"Down", "touch", "Return"},
+                  "Play",
+                  ""},
+        FocusCase{
+            "with no panel up Esc does what it is bound to", false, {"Escape"}, "Play", "Rate"},
+        FocusCase{"and so does B", false, {"pad:b"}, "Play", "Rate"},
+        FocusCase{"over a panel it starts on the way back", true, {"Down"}, "Cancel", ""},
+        FocusCase{"only the panel's buttons", true, {"Down", "Up"}, "Cancel", ""},
+        FocusCase{"left along the panel", true, {"Down", "Left"}, "Ok", ""},
+        FocusCase{"down to the one below", true, {"Down", "Down"}, "Extra", ""},
+        FocusCase{
+            "Esc answers the panel, not the binding below", true, {"Escape"}, "Cancel", "Cancel"},
+        FocusCase{"B answers it too", true, {"pad:b"}, "Cancel", "Cancel"},
+        FocusCase{"A presses over the panel", true, {"pad:a", "pad:dpleft", "pad:a"}, "Ok", "Ok"}),
+    [](const ::testing::TestParamInfo<FocusCase>& param) {
+        std::string name;
+        for (const char* p = param.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
+
+TEST_F(FocusScene, APanelWithoutAWayBackIgnoresEscAndFocusComesBackWhenItCloses) {
+    dialog->get<Panel>()->back = {};
+    w().find("Shop")->get<Button>()->onClick = [this] { dialog->show(); };
+    w().find("Cancel")->get<Button>()->onClick = [this] { dialog->hide(); };
+    input("Down");
+    input("Down");
+    input("Return");
+    ASSERT_TRUE(dialog->activeSelf());
+    EXPECT_EQ(focused(), "Ok") << "no way back named: the panel's first button";
+    input("Escape");
+    input("pad:b");
+    EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_EQ(clicked, "") << "nothing beneath the panel answers either";
+
+    input("Right");
+    input("Return");
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_EQ(focused(), "Shop") << "back where it was before the panel came up";
+}
+
+TEST_F(KeysTest, InPlayTheArrowsAndPadDriveTheSoldierAndNoButtonTakesFocus) {
+    for (const char* k : {"Down", "Return", "Tab"})
+        key(k, true);
+    EXPECT_EQ(ui->focusedButton(w()), nullptr);
+    EXPECT_TRUE(near(move->axes(), {0, -1})) << "Down still moves";
+    for (const char* k : {"Down", "Return", "Tab"})
+        key(k, false);
+    padButton("a");
+    EXPECT_EQ(ui->focusedButton(w()), nullptr);
+
+    GameObject& dialog = widget("Dialog", {600, 300, 600, 400});
+    dialog.add<Panel>().modal = true;
+    GameObject& ok = widget("Ok", {800, 400, 200, 100}, &dialog);
+    ok.add<Button>();
+    key("Down", true);
+    EXPECT_EQ(ui->focusedButton(w()), &ok) << "over a panel the keys are the panel's";
+}
+
+TEST_F(KeysTest, TheLastInputUsedIsKnown) {
+    EXPECT_EQ(ui->lastDevice(), UiSystem::Device::Pointer);
+    padButton("a");
+    EXPECT_EQ(ui->lastDevice(), UiSystem::Device::Pad);
+    send(engine::input::TextEvent{"x"});
+    EXPECT_EQ(ui->lastDevice(), UiSystem::Device::Keys);
+    pad({0, 0.9f}, {});
+    EXPECT_EQ(ui->lastDevice(), UiSystem::Device::Pad);
+    down(1, {1000, 900});
+    EXPECT_EQ(ui->lastDevice(), UiSystem::Device::Pointer);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The draw list: world sprites by layer through the camera, then the canvases' widgets.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,48 @@ TEST_F(CanvasDrawTest, SticksShowBaseAndKnobUnlessAPadDrives) {
     h.step();
     EXPECT_EQ(full.find("ui/stick-base"), nullptr);
     EXPECT_EQ(full.find("ui/stick-knob"), nullptr);
+    RenderSystem::of(h.world()).setBackend(&backend);
+}
+
+TEST_F(CanvasDrawTest, TheFocusedButtonIsFramedOnceAKeyIsUsed) {
+    h.platform().setScreenSize(1920, 1080);
+    RecordingBackend full(1920, 1080);
+    RenderSystem::of(h.world()).setBackend(&full);
+    widget("Play", {800, 500, 300, 100}).add<engine::ui::Button>();
+    auto& ui = engine::ui::UiSystem::of(h.world());
+    auto fills = [&full] {
+        std::vector<DrawCall> out;
+        for (const DrawCall& c : full.calls)
+            if (c.kind == DrawCall::Kind::Fill) out.push_back(c);
+        return out;
+    };
+    h.step();
+    EXPECT_TRUE(fills().empty()) << "no frame before a key is used";
+
+    ui.handle(h.world(), engine::input::KeyEvent{"Down", true});
+    h.step();
+    const std::vector<DrawCall> frame = fills();
+    ASSERT_EQ(frame.size(), 4u);
+    // The four bars enclose the button (pixels 800..1100 across, 480..580 down) with a gap.
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const DrawCall& bar : frame) {
+        left = std::min(left, bar.rect.x);
+        right = std::max(right, bar.rect.x + bar.rect.w);
+        top = std::min(top, bar.rect.y);
+        bottom = std::max(bottom, bar.rect.y + bar.rect.h);
+        EXPECT_FALSE(bar.rect.x > 800 && bar.rect.x + bar.rect.w < 1100 && bar.rect.y > 480 &&
+                     bar.rect.y + bar.rect.h < 580)
+            << "a bar inside the button";
+    }
+    EXPECT_LT(left, 800);
+    EXPECT_GT(right, 1100);
+    EXPECT_LT(top, 480);
+    EXPECT_GT(bottom, 580);
+    EXPECT_EQ(full.calls[full.calls.size() - 2].kind, DrawCall::Kind::Fill) << "drawn last";
+
+    ui.handle(h.world(), engine::input::PointerEvent{1, engine::input::PointerPhase::Down, 5, 5});
+    h.step();
+    EXPECT_TRUE(fills().empty()) << "a touch hides it";
     RenderSystem::of(h.world()).setBackend(&backend);
 }
 

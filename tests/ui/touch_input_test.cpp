@@ -286,4 +286,20 @@ TEST_F(MouseAimTest, WithoutAnOriginAimsFromTheStickAndNotFromWidgets) {
     EXPECT_EQ(aim->axes(), (Vec2{}));
 }
 
+TEST_F(MouseAimTest, TheMouseAimsFromOverTheMoveStickWhileAFingerThereMoves) {
+    Vec2 soldier{0, 0};  // the screen centre
+    aim->aimOrigin = [&]() -> std::optional<Vec2> { return soldier; };
+    down(0, {300, 400});  // on the move stick, up and left of the soldier
+    EXPECT_FALSE(stick->owner()) << "the mouse leaves the move stick alone";
+    EXPECT_EQ(stick->axes(), (Vec2{}));
+    EXPECT_EQ(aim->owner(), 0);
+    EXPECT_LT(aim->horizontal(), -0.9f) << aim->axes().x << "," << aim->axes().y;
+    up(0, {300, 400});
+
+    down(1, {300, 400});  // a finger there takes the stick
+    EXPECT_EQ(stick->owner(), 1);
+    EXPECT_TRUE(near(stick->axes(), {0, 100.0f / 120}));
+    EXPECT_EQ(aim->axes(), (Vec2{}));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace engine::sdl {
 
@@ -10,6 +11,13 @@ namespace {
 
 float stickAxis(Sint16 value) {
     return std::max(-1.0f, float(value) / 32767.0f);
+}
+
+// Keys go by where they sit, named as on a US keyboard, so that W A S D are the same four keys
+// on any layout. A phone's back button is Esc.
+std::string keyName(SDL_Scancode scancode) {
+    if (scancode == SDL_SCANCODE_AC_BACK) return "Escape";
+    return SDL_GetScancodeName(scancode);
 }
 
 }  // namespace
@@ -114,9 +122,12 @@ std::optional<input::Event> EventMapper::map(const SDL_Event& event) {
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
             return finger(event.tfinger, event.type);
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
+        case SDL_KEYUP: {
             if (event.key.repeat) return std::nullopt;
-            return input::KeyEvent{SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN};
+            std::string name = keyName(event.key.keysym.scancode);
+            if (name.empty()) return std::nullopt;
+            return input::KeyEvent{std::move(name), event.type == SDL_KEYDOWN};
+        }
         case SDL_TEXTINPUT:
             return input::TextEvent{event.text.text};
         case SDL_WINDOWEVENT:

@@ -192,13 +192,13 @@ void SdlWindowPlatform::pollEvents(std::vector<input::Event>& out) {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_F11) {
+                if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
                     if (!event.key.repeat) toggleFullscreen();
                     continue;
                 }
                 break;
             case SDL_KEYUP:
-                if (event.key.keysym.sym == SDLK_F11) continue;
+                if (event.key.keysym.scancode == SDL_SCANCODE_F11) continue;
                 break;
             case SDL_QUIT:
             case SDL_APP_TERMINATING:
