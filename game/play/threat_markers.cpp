@@ -32,8 +32,17 @@ bool read(const GameObject& o, BotReading& out) {
     return true;
 }
 
-bool levelInPlay(const engine::World& world, const PlayerMainController& soldier) {
-    if (soldier.flagDie || world.timeScale() <= 0) return false;
+// A modal panel (pause, tutorial, the end panels) covers the level: nothing to warn of there.
+bool panelUp(const GameObject& canvas) {
+    return std::any_of(canvas.children().begin(), canvas.children().end(), [](GameObject* c) {
+        const auto* panel = c->get<engine::ui::Panel>();
+        return panel && panel->modal && c->activeInHierarchy();
+    });
+}
+
+bool levelInPlay(const engine::World& world, const PlayerMainController& soldier,
+                 const GameObject& canvas) {
+    if (soldier.flagDie || world.timeScale() <= 0 || panelUp(canvas)) return false;
     const MainCameraController* camera = MainCameraController::instance.get();
     if (!camera || camera->pauseGame || camera->flagOverGame) return false;
     const GameVictoryControl* victory = GameVictoryControl::instance.get();
@@ -48,34 +57,45 @@ bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// `at` on the lane along `side`, or the nearest point of that lane from which the arrow covers
-// none of `blocked`; `at` itself when there is none.
-Vec2 clearOf(Vec2 at, ScreenSide side, const Rect& lane, const std::vector<Rect>& blocked) {
+// How far an arrow may stray from the true line to stay clear of the HUD, in degrees as seen
+// from the soldier; beyond it the arrow keeps its place, over the widget, rather than mislead.
+constexpr double kMostStray = 25.0;
+constexpr float kLaneStep = 8.0f;  // canvas units between the places tried along the lane
+
+double degreesBetween(Vec2 a, Vec2 b) {
+    const double cross = double(a.x) * b.y - double(a.y) * b.x;
+    return std::abs(std::atan2(cross, engine::dot(a, b))) * 180.0 / 3.14159265358979323846;
+}
+
+// The place on `lane` (the ring of arrow centres) nearest in direction to `exit` from which
+// the arrow covers none of `blocked`; `exit` itself when it is clear or nothing is near enough.
+Vec2 clearOf(Vec2 exit, Vec2 from, const Rect& lane, const std::vector<Rect>& blocked) {
     constexpr float kSize = ThreatMarkersController::kMarkerSize;
-    constexpr float kGap = 4.0f;
     auto clear = [&](Vec2 c) {
         return std::none_of(blocked.begin(), blocked.end(),
                             [&](const Rect& b) { return overlap(square(c, kSize), b); });
     };
-    if (clear(at)) return at;
-    const bool alongX = side == ScreenSide::Top || side == ScreenSide::Bottom;
-    const float from = alongX ? at.x : at.y;
-    const float lo = alongX ? lane.x : lane.y;
-    const float hi = alongX ? lane.x + lane.w : lane.y + lane.h;
-    std::vector<float> stops;
-    for (const Rect& b : blocked) {
-        const float start = alongX ? b.x : b.y, length = alongX ? b.w : b.h;
-        stops.push_back(start - kSize / 2 - kGap);
-        stops.push_back(start + length + kSize / 2 + kGap);
+    if (clear(exit)) return exit;
+    const Vec2 towards = exit - from;
+    Vec2 best = exit;
+    double bestStray = kMostStray;
+    auto consider = [&](Vec2 c) {
+        const double stray = degreesBetween(towards, c - from);
+        if (stray < bestStray && clear(c)) {
+            bestStray = stray;
+            best = c;
+        }
+    };
+    const float right = lane.x + lane.w, top = lane.y + lane.h;
+    for (float x = lane.x; x <= right; x += kLaneStep) {
+        consider({x, lane.y});
+        consider({x, top});
     }
-    std::sort(stops.begin(), stops.end(),
-              [from](float a, float b) { return std::abs(a - from) < std::abs(b - from); });
-    for (float s : stops) {
-        if (s < lo || s > hi) continue;
-        const Vec2 c = alongX ? Vec2{s, at.y} : Vec2{at.x, s};
-        if (clear(c)) return c;
+    for (float y = lane.y; y <= top; y += kLaneStep) {
+        consider({lane.x, y});
+        consider({right, y});
     }
-    return at;
+    return best;
 }
 
 }  // namespace
@@ -100,9 +120,10 @@ void ThreatMarkersController::lateTick() {
         if (!pixel) return std::nullopt;
         return canvas->toCanvas(pixel->x, pixel->y);
     };
-    const std::optional<Vec2> from = canvas && soldier && render && levelInPlay(world(), *soldier)
-                                         ? toCanvas(soldier->object().position())
-                                         : std::nullopt;
+    const std::optional<Vec2> from =
+        canvas && soldier && render && levelInPlay(world(), *soldier, object())
+            ? toCanvas(soldier->object().position())
+            : std::nullopt;
     if (from) {
         const Rect screen = canvas->fullRect();
         const Rect safe = canvas->safeRect();
@@ -121,7 +142,7 @@ void ThreatMarkersController::lateTick() {
             const std::optional<EdgeExit> exit = edgeExit(lane, *from, towards);
             if (!exit) continue;
             GameObject& m = marker(used++, *canvas);
-            const Vec2 c = clearOf(exit->point, exit->side, lane, blocked);
+            const Vec2 c = clearOf(exit->point, *from, lane, blocked);
             m.get<engine::ui::UiRect>()->position = c - Vec2{safe.x, safe.y};
             m.get<engine::ui::Image>()->rotation = static_cast<float>(engine::angleOf(towards));
             m.show();
