@@ -59,8 +59,10 @@ bool overlap(const Rect& a, const Rect& b) {
 
 // How far an arrow may stray from the true line to stay clear of the HUD, in degrees as seen
 // from the soldier; beyond it the arrow keeps its place, over the widget, rather than mislead.
-constexpr double kMostStray = 25.0;
-constexpr float kLaneStep = 8.0f;  // canvas units between the places tried along the lane
+constexpr double kMostStray = 12.0;
+constexpr float kLaneStep = 8.0f;
+// How far in from the edge an arrow may come, along its line, when the edge is all covered.
+constexpr float kMostInward = 240.0f;  // canvas units between the places tried along the lane
 
 double degreesBetween(Vec2 a, Vec2 b) {
     const double cross = double(a.x) * b.y - double(a.y) * b.x;
@@ -68,7 +70,8 @@ double degreesBetween(Vec2 a, Vec2 b) {
 }
 
 // The place on `lane` (the ring of arrow centres) nearest in direction to `exit` from which
-// the arrow covers none of `blocked`; `exit` itself when it is clear or nothing is near enough.
+// the arrow covers none of `blocked`, else the place nearest the edge along the line itself;
+// `exit` when it is clear or nothing is near enough.
 Vec2 clearOf(Vec2 exit, Vec2 from, const Rect& lane, const std::vector<Rect>& blocked) {
     constexpr float kSize = ThreatMarkersController::kMarkerSize;
     auto clear = [&](Vec2 c) {
@@ -95,7 +98,13 @@ Vec2 clearOf(Vec2 exit, Vec2 from, const Rect& lane, const std::vector<Rect>& bl
         consider({lane.x, y});
         consider({right, y});
     }
-    return best;
+    if (best != exit) return best;
+    // Nothing clear along the edge near enough: in along the line itself, below a banner.
+    const float length = static_cast<float>(towards.length());
+    const Vec2 in = towards / (length > 0 ? -length : -1.0f);
+    for (float d = kLaneStep; d <= std::min(kMostInward, length); d += kLaneStep)
+        if (clear(exit + in * d)) return exit + in * d;
+    return exit;
 }
 
 }  // namespace
