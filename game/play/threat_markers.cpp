@@ -57,21 +57,21 @@ bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// How far an arrow may stray from the true line to stay clear of the HUD, in degrees as seen
-// from the soldier; beyond it the arrow keeps its place, over the widget, rather than mislead.
-constexpr double kMostStray = 12.0;
-constexpr float kLaneStep = 8.0f;
-// How far in from the edge an arrow may come, along its line, when the edge is all covered.
-constexpr float kMostInward = 240.0f;  // canvas units between the places tried along the lane
+// Moving an arrow off a HUD widget costs it: along the edge, the degrees by which it strays from
+// the true line as seen from the soldier; in along its own line, a degree for every
+// kInwardPerDegree canvas units. Past kMostCost it keeps its place, over the widget, rather than
+// mislead.
+constexpr double kMostCost = 25.0;
+constexpr double kInwardPerDegree = 8.0;
+constexpr float kStep = 8.0f;  // canvas units between the places tried
 
 double degreesBetween(Vec2 a, Vec2 b) {
     const double cross = double(a.x) * b.y - double(a.y) * b.x;
     return std::abs(std::atan2(cross, engine::dot(a, b))) * 180.0 / 3.14159265358979323846;
 }
 
-// The place on `lane` (the ring of arrow centres) nearest in direction to `exit` from which
-// the arrow covers none of `blocked`, else the place nearest the edge along the line itself;
-// `exit` when it is clear or nothing is near enough.
+// The cheapest place, on `lane` (the ring of arrow centres) or in from `exit` along the line,
+// from which the arrow covers none of `blocked`; `exit` when it is clear or nothing is cheap.
 Vec2 clearOf(Vec2 exit, Vec2 from, const Rect& lane, const std::vector<Rect>& blocked) {
     constexpr float kSize = ThreatMarkersController::kMarkerSize;
     auto clear = [&](Vec2 c) {
@@ -81,30 +81,30 @@ Vec2 clearOf(Vec2 exit, Vec2 from, const Rect& lane, const std::vector<Rect>& bl
     if (clear(exit)) return exit;
     const Vec2 towards = exit - from;
     Vec2 best = exit;
-    double bestStray = kMostStray;
-    auto consider = [&](Vec2 c) {
-        const double stray = degreesBetween(towards, c - from);
-        if (stray < bestStray && clear(c)) {
-            bestStray = stray;
+    double bestCost = kMostCost;
+    auto consider = [&](Vec2 c, double cost) {
+        if (cost < bestCost && clear(c)) {
+            bestCost = cost;
             best = c;
         }
     };
+    auto onLane = [&](Vec2 c) { consider(c, degreesBetween(towards, c - from)); };
     const float right = lane.x + lane.w, top = lane.y + lane.h;
-    for (float x = lane.x; x <= right; x += kLaneStep) {
-        consider({x, lane.y});
-        consider({x, top});
+    for (float x = lane.x; x <= right; x += kStep) {
+        onLane({x, lane.y});
+        onLane({x, top});
     }
-    for (float y = lane.y; y <= top; y += kLaneStep) {
-        consider({lane.x, y});
-        consider({right, y});
+    for (float y = lane.y; y <= top; y += kStep) {
+        onLane({lane.x, y});
+        onLane({right, y});
     }
-    if (best != exit) return best;
-    // Nothing clear along the edge near enough: in along the line itself, below a banner.
     const float length = static_cast<float>(towards.length());
-    const Vec2 in = towards / (length > 0 ? -length : -1.0f);
-    for (float d = kLaneStep; d <= std::min(kMostInward, length); d += kLaneStep)
-        if (clear(exit + in * d)) return exit + in * d;
-    return exit;
+    if (length > 0) {
+        const Vec2 in = towards * (-1.0f / length);
+        for (float d = kStep; d < length && d / kInwardPerDegree < bestCost; d += kStep)
+            consider(exit + in * d, d / kInwardPerDegree);
+    }
+    return best;
 }
 
 }  // namespace

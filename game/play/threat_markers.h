@@ -20,8 +20,8 @@ std::optional<float> liveFiringRange(const engine::GameObject& bot);
 // level is not being played (soldier down, defeat or victory under way, a panel up).
 class ThreatMarkersController : public engine::Behaviour {
 public:
-    static constexpr float kMarkerSize = 96.0f;  // canvas units, square
-    static constexpr float kEdgeGap = 14.0f;     // between the safe area's edge and an arrow
+    static constexpr float kMarkerSize = 110.0f;  // canvas units, square
+    static constexpr float kEdgeGap = 8.0f;      // between the safe area's edge and an arrow
     static constexpr const char* kArrowSprite = "ui/threat-arrow";
 
     // HUD widgets an arrow slides away from along its edge, when they are visible: the sticks,
