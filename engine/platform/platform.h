@@ -1,4 +1,5 @@
-// The services of the device the game runs on: log, web addresses, quitting, reachability.
+// The services of the device the game runs on: log, web addresses, quitting, reachability,
+// sound and vibration.
 #pragma once
 
 #include <string>
@@ -24,6 +25,9 @@ public:
     virtual void playSound(const std::string& clip, float volume) { (void)clip, (void)volume; }
     // Holds every sound while the game is in the background, and lets them go on after.
     virtual void pauseSounds(bool paused) { (void)paused; }
+    // A short buzz of the device (a phone's motor, a gamepad's rumble); nothing where there is
+    // none.
+    virtual void vibrate(int milliseconds) { (void)milliseconds; }
     // Moves the input gathered since the last call into `out`, oldest first.
     virtual void pollEvents(std::vector<input::Event>& out) { (void)out; }
     // The drawing area in pixels, and the part of it no notch or rounded corner covers.

@@ -101,7 +101,7 @@ void drawWidget(const GameObject& o, Backend& backend, bool sticksHidden) {
     if (const auto* p = o.get<ui::Panel>(); p && p->background)
         backend.fill(pixels, *p->background);
     if (const auto* i = o.get<ui::Image>(); i && !i->sprite.empty())
-        backend.sprite(i->sprite, pixels, 0.0f, i->color, false);
+        backend.sprite(i->sprite, pixels, i->rotation, i->color, false);
     if (const auto* s = o.get<ui::Stick>(); s && !sticksHidden) {
         const Vec2 centre = rect.center();
         backend.sprite(kStickBase, square(*canvas, centre, 2 * s->radius), 0.0f, Color{}, false);

@@ -27,6 +27,7 @@ public:
         device_.playSound(clip, volume);
     }
     void pauseSounds(bool paused) override { device_.pauseSounds(paused); }
+    void vibrate(int milliseconds) override { device_.vibrate(milliseconds); }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return device_.screenWidth(); }
     int screenHeight() const override { return device_.screenHeight(); }
@@ -49,9 +50,9 @@ private:
 };
 
 // The recorded run's device: events, reachability and screen come from the recording, frame by
-// frame; log lines, sounds, web addresses and quitting go to `sink` (a headless platform).
-// Whatever the game asks beyond what was recorded is a divergence: the first is kept, with its
-// frame, and the recorded answers run out in a safe way (no events, unreachable).
+// frame; log lines, sounds, vibrations, web addresses and quitting go to `sink` (a headless
+// platform). Whatever the game asks beyond what was recorded is a divergence: the first is kept,
+// with its frame, and the recorded answers run out in a safe way (no events, unreachable).
 class ReplayPlatform final : public Platform {
 public:
     ReplayPlatform(Platform& sink, const Recording& recording);
@@ -65,6 +66,7 @@ public:
         sink_.playSound(clip, volume);
     }
     void pauseSounds(bool paused) override { sink_.pauseSounds(paused); }
+    void vibrate(int milliseconds) override { sink_.vibrate(milliseconds); }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return screen_.width; }
     int screenHeight() const override { return screen_.height; }

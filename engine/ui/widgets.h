@@ -101,6 +101,7 @@ class Image : public Behaviour {
 public:
     std::string sprite;
     Color color;
+    float rotation = 0.0f;  // degrees, counter-clockwise about the rectangle's centre
 
     void setSprite(std::string s) { sprite = std::move(s); }
 };

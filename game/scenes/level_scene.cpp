@@ -21,8 +21,10 @@
 #include "game/enemies/spawners.h"
 #include "game/outcome/game_victory_control.h"
 #include "game/play/effects.h"
+#include "game/play/hit_cue.h"
 #include "game/play/main_camera_controller.h"
 #include "game/play/player_main_controller.h"
+#include "game/play/threat_markers.h"
 #include "game/play/weapon_buttons.h"
 #include "game/scenes/bot_templates.h"
 #include "game/scenes/draw_layers.h"
@@ -190,16 +192,26 @@ void buildLevel(World& world, const LevelMap& map, int level) {
 
     // The weapon buttons sit low beside the fire stick, no higher than its top: the soldier
     // stands a little above the middle of the screen, clear of them.
-    weaponButton<JoyBtSungLucController>(world, canvas, "JoyBtSungLuc", "ui/btn-pistol",
-                                         {-600, 130});
-    weaponButton<JoyBtAkaController>(world, canvas, "JoyBtAka", "ui/btn-rifle", {-600, 320});
-    weaponButton<JoyBtBombController>(world, canvas, "JoyBtBomb", "ui/btn-bomb", {-780, 130});
+    auto& pistolButton = weaponButton<JoyBtSungLucController>(world, canvas, "JoyBtSungLuc",
+                                                              "ui/btn-pistol", {-600, 130});
+    auto& rifleButton =
+        weaponButton<JoyBtAkaController>(world, canvas, "JoyBtAka", "ui/btn-rifle", {-600, 320});
+    auto& bombButton =
+        weaponButton<JoyBtBombController>(world, canvas, "JoyBtBomb", "ui/btn-bomb", {-780, 130});
     widgets::Label& showDan =
         game::ui::label(world, "showDan", canvas, {1, 0}, {-780, 320}, {170, 80}, "#", 52);
 
-    buildHealthBars(world, canvas, soldier);
+    HealthBars bars = buildHealthBars(world, canvas, soldier);
     // Built before the end panels, which must lie over the pause button.
     buildPauseTutorialBanners(world, canvas, map, level);
+
+    // Arrows towards off-screen shooters, and the cue of a hit, over the HUD.
+    auto& threats = canvas.add<ThreatMarkersController>();
+    for (GameObject* o : {&run, &turn, &pistolButton.object(), &rifleButton.object(),
+                          &bombButton.object(), &showDan.object(), bars.soldier.plate,
+                          world.find("PauseEvent"), world.find("chapterObj")})
+        if (o) threats.keepClear.push_back(o->handle());
+    soldier.add<HitCueController>().canvas = canvas.get<widgets::Canvas>();
     EndPanels panels = buildEndPanels(world, canvas);
 
     player.joystickRun = &runStick;

@@ -253,6 +253,17 @@ TEST_F(CanvasDrawTest, TheFocusedButtonIsFramedOnceAKeyIsUsed) {
     RenderSystem::of(h.world()).setBackend(&backend);
 }
 
+// An arrow turned towards what it points at: the turn reaches the backend.
+TEST_F(CanvasDrawTest, ImagesDrawTurnedByTheirRotation) {
+    auto& arrow = widget("arrow", {100, 100, 64, 32}).add<engine::ui::Image>();
+    arrow.sprite = "ui/arrow";
+    arrow.rotation = 135;
+    h.step();
+    const DrawCall* c = backend.find("ui/arrow");
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->degrees, 135);
+}
+
 }  // namespace
 
 namespace {

@@ -19,6 +19,11 @@ void NullPlatform::playSound(const std::string& clip, float volume) {
     if (keepHistory_) playedSounds_.push_back(PlayedSound{clip, volume});
 }
 
+void NullPlatform::vibrate(int milliseconds) {
+    ++vibrationCount_;
+    if (keepHistory_) vibrations_.push_back(milliseconds);
+}
+
 void NullPlatform::pollEvents(std::vector<input::Event>& out) {
     out.insert(out.end(), std::make_move_iterator(pending_.begin()),
                std::make_move_iterator(pending_.end()));

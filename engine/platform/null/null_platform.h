@@ -22,6 +22,7 @@ public:
     bool networkReachable() const override { return reachable_; }
     void playSound(const std::string& clip, float volume) override;
     void pauseSounds(bool paused) override { soundsPaused_ = paused; }
+    void vibrate(int milliseconds) override;
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return screenWidth_; }
     int screenHeight() const override { return screenHeight_; }
@@ -45,12 +46,18 @@ public:
     void setSafeArea(int x, int y, int w, int h);
     const std::vector<PlayedSound>& playedSounds() const { return playedSounds_; }
     bool soundsPaused() const { return soundsPaused_; }
+    // Every vibration asked for, counted even when the history is off; their lengths are kept
+    // with the history.
+    std::size_t vibrationCount() const { return vibrationCount_; }
+    const std::vector<int>& vibrations() const { return vibrations_; }
 
 private:
     std::vector<std::string> logLines_;
     std::vector<std::string> openedUrls_;
     std::vector<input::Event> pending_;
     std::vector<PlayedSound> playedSounds_;
+    std::vector<int> vibrations_;
+    std::size_t vibrationCount_ = 0;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     int safeX_ = 0, safeY_ = 0, safeW_ = 1280, safeH_ = 720;

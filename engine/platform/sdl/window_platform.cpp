@@ -55,6 +55,7 @@ public:
     void pauseSounds(bool paused) override {
         if (sounds_) sounds_->pause(paused);
     }
+    void vibrate(int milliseconds) override;
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return backend_->width(); }
     int screenHeight() const override { return backend_->height(); }
@@ -185,6 +186,14 @@ bool SdlWindowPlatform::networkReachable() const {
 void SdlWindowPlatform::playSound(const std::string& clip, float volume) {
     if (config_.muted || !sounds_) return;
     sounds_->play(clip, std::clamp(config_.volume, 0.0f, 1.0f) * std::clamp(volume, 0.0f, 1.0f));
+}
+
+void SdlWindowPlatform::vibrate(int milliseconds) {
+    if (milliseconds <= 0) return;
+    // Every open pad: the player may hold any of them. A pad without motors says so and is
+    // left alone.
+    for (auto& [id, pad] : controllers_)
+        SDL_GameControllerRumble(pad.get(), 0xC000, 0xFFFF, static_cast<Uint32>(milliseconds));
 }
 
 void SdlWindowPlatform::pollEvents(std::vector<input::Event>& out) {

@@ -1,0 +1,44 @@
+// Arrows at the screen's edge that point at the bots able to fire at the soldier from out of view.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+// How far a bot fires at the soldier, by its kind; none for a dead bot or an object that is no
+// bot.
+std::optional<float> liveFiringRange(const engine::GameObject& bot);
+
+// Sits on the level's canvas. Every late tick, one arrow per bot that is within its own firing
+// range of the soldier but whose centre lies outside the view: where the line from the soldier
+// to the bot leaves the screen, inside the safe area, turned towards the bot. None while the
+// level is not being played (soldier down, defeat or victory under way, a panel up).
+class ThreatMarkersController : public engine::Behaviour {
+public:
+    static constexpr float kMarkerSize = 110.0f;  // canvas units, square
+    static constexpr float kEdgeGap = 8.0f;      // between the safe area's edge and an arrow
+    static constexpr const char* kArrowSprite = "ui/threat-arrow";
+
+    // HUD widgets an arrow slides away from along its edge, when they are visible: the sticks,
+    // the buttons, the plates and the banner must stay readable and touchable.
+    std::vector<engine::ObjectHandle> keepClear;
+
+    void lateTick() override;
+
+    // The arrows shown now, in the order of the bots they point at.
+    std::vector<engine::GameObject*> shownMarkers() const;
+
+private:
+    engine::GameObject& marker(std::size_t index, engine::ui::Canvas& canvas);
+
+    // Built on first need: a level in which nothing ever threatens from off screen carries
+    // no arrow at all (and its state dump stays as it was).
+    std::vector<engine::ObjectHandle> pool_;
+};
+
+}  // namespace game
