@@ -21,7 +21,7 @@ std::optional<float> liveFiringRange(const engine::GameObject& bot);
 class ThreatMarkersController : public engine::Behaviour {
 public:
     static constexpr float kMarkerSize = 110.0f;  // canvas units, square
-    static constexpr float kEdgeGap = 8.0f;      // between the safe area's edge and an arrow
+    static constexpr float kEdgeGap = 8.0f;       // between the safe area's edge and an arrow
     static constexpr const char* kArrowSprite = "ui/threat-arrow";
 
     // HUD widgets an arrow slides away from along its edge, when they are visible: the sticks,

@@ -109,6 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "RemainNumberTextGetGem", "txtLeftHealth", "txtLeftGem"}},
         // Double the gold on the defeat and victory panels, a life on the no-lives panel.
         SceneCase{"level", 2, {"btRewardAds", "btAds"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

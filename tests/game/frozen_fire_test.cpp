@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BotCase{"rocket", &game::BotTemplates::BotRocket, "Rocket"},
                       BotCase{"pistol", &game::BotTemplates::BotSungLuc, "BootBullet"},
                       BotCase{"turret", &game::BotTemplates::BotSungMay, "BootBullet"}),
-    [](const ::testing::TestParamInfo<BotCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BotCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FrozenFireTest, SoldierHoldsEveryWeaponWhileFrozen) {
     start();

@@ -23,6 +23,12 @@ protected:
     void startAt(int rate) {
         h.setRealStep(1.0 / rate);
         start();
+        // The rectangle from (-3, -0.5) to (11, 8); the view left unbounded, as the little
+        // map's start sits at its corner and the view would stop there.
+        camera().firstPosition = {-3, -0.5f};
+        camera().x = 11;
+        camera().y = 8;
+        h.find("MainCamera")->get<engine::render::Camera>()->bounds.reset();
         engine::render::RenderSystem::of(h.world()).setBackend(&backend);
         h.step();
     }

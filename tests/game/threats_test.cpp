@@ -4,6 +4,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/widgets.h"
 #include "game/core/settings.h"
 #include "game/core/tags.h"
@@ -63,6 +64,15 @@ protected:
         map.playerStart = {0, 0};
         map.cameraFarCorner = {30, 30};
         h.store().writeInt(game::keys::uHealth, 100000);  // outlives every test's fire
+    }
+    // The level with its view held at its height alone, however narrow the screen, and left
+    // unbounded, as the little map's start sits at its corner.
+    void start() {
+        LevelTest::start();
+        auto& view = *h.find("MainCamera")->get<engine::render::Camera>();
+        view.minViewWidth = 0;
+        view.bounds.reset();
+        h.step();
     }
     game::BotTemplates& bots() {
         if (!bots_) {
@@ -218,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](dftest::Harness& h) { h.find("PauseEvent")->get<engine::ui::Button>()->click(); }},
         // A modal panel covers the level even where the time goes on behind it.
         Ending{"PanelUp", [](dftest::Harness& h) { h.find("pannelTutorial")->show(); }}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(ThreatTest, ArrowsMoveOffTheHudAlongTheEdgeButStillPointAtTheirBot) {
     start();

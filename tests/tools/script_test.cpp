@@ -20,18 +20,23 @@ TEST(ScriptParse, RejectsBadEntriesNamingThem) {
         {"{}", "script: expected a JSON array of entries"},
         {"[", "script: not valid JSON"},
         {R"([{"move":[0,1]}])", "script entry 0: needs a number \"t\""},
-        {R"([{"t":1,"move":[0,1]},{"t":0.5,"aim":[1,0]}])", "script entry 1: \"t\" goes back in time"},
+        {R"([{"t":1,"move":[0,1]},{"t":0.5,"aim":[1,0]}])",
+         "script entry 1: \"t\" goes back in time"},
         {R"([{"t":0,"move":[1.5,0]}])", "script entry 0: \"move\" axes must each be within -1..1"},
         {R"([{"t":0,"aim":[1]}])", "script entry 0: \"aim\" needs two numbers, like [0.5, -1]"},
-        {R"([{"t":0,"click":"A","press":"B"}])", "script entry 0: needs \"t\" and exactly one action"},
+        {R"([{"t":0,"click":"A","press":"B"}])",
+         "script entry 0: needs \"t\" and exactly one action"},
         {R"([{"t":0,"jump":1}])", "script entry 0: unknown action"},
-        {R"([{"t":0,"text":{"field":"f"}}])", "script entry 0: \"text\" needs {\"field\": NAME, \"value\": TEXT}"},
+        {R"([{"t":0,"text":{"field":"f"}}])",
+         "script entry 0: \"text\" needs {\"field\": NAME, \"value\": TEXT}"},
         {R"([{"t":-1,"key":"Escape"}])", "script entry 0: \"t\" must be 0 or more"},
         {R"([{"t":0,"pad":""}])", "script entry 0: \"pad\" needs a name"},
     };
-    for (const Case& c : cases) EXPECT_EQ(parseScript(c.json).error, c.error) << c.json;
+    for (const Case& c : cases)
+        EXPECT_EQ(parseScript(c.json).error, c.error) << c.json;
 
-    auto ok = parseScript(R"([{"t":0,"move":[1,0]},{"t":0.5,"aim":[0.3,-0.8]},{"t":2,"press":"JoyBtAka"},
+    auto ok =
+        parseScript(R"([{"t":0,"move":[1,0]},{"t":0.5,"aim":[0.3,-0.8]},{"t":2,"press":"JoyBtAka"},
                              {"t":3,"click":"BtNext"},{"t":4,"text":{"field":"txtName","value":"Ana"}},
                              {"t":5,"key":"Escape"}])");
     EXPECT_EQ(ok.error, "");
@@ -82,7 +87,8 @@ protected:
 };
 
 TEST_F(ScriptRun, EntriesApplyInTheFrameTheirTimeIsDue) {
-    ScriptRunner& s = start(R"([{"t":0,"move":[1,0]},{"t":0.05,"click":"BtNext"},{"t":0.05,"press":"JoyBtAka"},
+    ScriptRunner& s =
+        start(R"([{"t":0,"move":[1,0]},{"t":0.05,"click":"BtNext"},{"t":0.05,"press":"JoyBtAka"},
                                {"t":0.1,"text":{"field":"txtName","value":"Ana"}}])");
     auto* stick = h.find("joystickRun")->get<engine::ui::Stick>();
     h.step();  // frame 1, t = 1/60: the move entry
@@ -117,7 +123,8 @@ TEST_F(ScriptRun, NamesThatCannotBeActedOnStopTheScript) {
     const Case cases[] = {
         {R"([{"t":0,"click":"BtMissing"}])", "script entry 0: no object named BtMissing"},
         {R"([{"t":0,"click":"PanelVictory"},{"t":0,"click":"BtNext"}])", "script entry 0: "},
-        {R"([{"t":0,"text":{"field":"BtNext","value":"x"}}])", "script entry 0: BtNext is not a text field"},
+        {R"([{"t":0,"text":{"field":"BtNext","value":"x"}}])",
+         "script entry 0: BtNext is not a text field"},
     };
     for (const Case& c : cases) {
         dftest::Harness hh;
