@@ -146,7 +146,11 @@ void ThreatMarkersController::lateTick() {
             const std::optional<float> range = liveFiringRange(*bot);
             if (!range || engine::distance(bot->position(), soldierAt) > *range) continue;
             const std::optional<Vec2> at = toCanvas(bot->position());
-            if (!at || screen.contains(*at)) continue;
+            if (!at) continue;
+            const bool hidden = !screen.contains(*at) ||
+                                std::any_of(blocked.begin(), blocked.end(),
+                                            [&](const Rect& r) { return r.contains(*at); });
+            if (!hidden) continue;
             const Vec2 towards = *at - *from;
             const std::optional<EdgeExit> exit = edgeExit(lane, *from, towards);
             if (!exit) continue;

@@ -15,7 +15,8 @@ namespace game {
 std::optional<float> liveFiringRange(const engine::GameObject& bot);
 
 // Sits on the level's canvas. Every late tick, one arrow per bot that is within its own firing
-// range of the soldier but whose centre lies outside the view: where the line from the soldier
+// range of the soldier but whose centre lies outside the view or under one of the HUD widgets
+// (the banner hides a bot as well as the screen's edge does): where the line from the soldier
 // to the bot leaves the screen, inside the safe area, turned towards the bot. None while the
 // level is not being played (soldier down, defeat or victory under way, a panel up).
 class ThreatMarkersController : public engine::Behaviour {
@@ -25,7 +26,8 @@ public:
     static constexpr const char* kArrowSprite = "ui/threat-arrow";
 
     // HUD widgets an arrow slides away from along its edge, when they are visible: the sticks,
-    // the buttons, the plates and the banner must stay readable and touchable.
+    // the buttons, the plates and the banner must stay readable and touchable. A bot under one
+    // of them counts as out of view.
     std::vector<engine::ObjectHandle> keepClear;
 
     void lateTick() override;

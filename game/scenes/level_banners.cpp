@@ -72,6 +72,7 @@ void buildChapterBanner(World& w, GameObject& canvas) {
     GameObject& banner = w.create("chapterObj", &canvas);
     ui::place(banner, {0.5f, 1}, {0, -90}, {560, 150});
     banner.add<widgets::Image>();
+    banner.add<BannerRetreat>();
     auto& chapter = banner.add<ProcessDisplayChapter>();
     chapter.chapter1 = "ui/chapter-desert";
     chapter.chapter2 = "ui/chapter-city";
@@ -189,6 +190,18 @@ void TutorialPages::turn(int by) {
     if (next) next->setActive(current_ < last);
     if (pageNumber)
         pageNumber->setText(std::to_string(current_ + 1) + "/" + std::to_string(last + 1));
+}
+
+void BannerRetreat::tick() {
+    // Scaled time: the banner waits out a pause or the tutorial.
+    const double dt = world().deltaTime();
+    shown_ += dt;
+    if (shown_ <= kShownFor) return;
+    auto* rect = object().get<widgets::UiRect>();
+    if (!rect) return;
+    rect->position.y += kSpeed * static_cast<float>(dt);
+    // Placed by its centre from the top edge: gone once its lower edge has passed it.
+    if (rect->position.y >= rect->size.y / 2) object().hide();
 }
 
 void PositionToUiRect::lateTick() {

@@ -18,6 +18,20 @@ public:
     void lateTick() override;
 };
 
+// Sits on the chapter banner: it announces the level for a few seconds of play, then slides up
+// off the screen and hides. The top of the screen is where most bots come from, and a banner
+// left over it would hide a shooter in range.
+class BannerRetreat : public engine::Behaviour {
+public:
+    static constexpr double kShownFor = 4.0;  // seconds of scaled time
+    static constexpr float kSpeed = 600.0f;   // canvas units a second
+
+    void tick() override;
+
+private:
+    double shown_ = 0;
+};
+
 // The tutorial panel's pages: one shown at a time, Back and Next to turn them (each hidden at its
 // end), and "n/N" to say where the reader is.
 class TutorialPages : public engine::Behaviour {

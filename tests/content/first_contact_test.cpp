@@ -1,5 +1,6 @@
 // Pacing: on every shipped level a soldier who stands still at his start sees the first bot come
-// into the view (16:9) within 20 s, for seeds 1 to 3; the README's table of levels says when.
+// into sight (on a 16:9 screen, not under the chapter banner) within 20 s, for seeds 1 to 3; the
+// README's table of levels says when.
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include "../game/level_fixture.h"
 #include "../ui/recording_backend.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/widgets.h"
 #include "game/core/keys.h"
 #include "game/core/tags.h"
 #include "game/scenes/level_map.h"
@@ -22,7 +24,7 @@ const std::filesystem::path kSource = std::filesystem::path(__FILE__).parent_pat
 constexpr double kLongest = 20.0;
 constexpr std::uint64_t kSeeds[] = {1, 2, 3};
 
-// Seconds of play until a bot stands inside the view, or nothing within `limit`.
+// Seconds of play until a bot is in sight, or nothing within `limit`.
 std::optional<double> firstContact(const game::LevelMap& map, int level, std::uint64_t seed,
                                    double limit) {
     dftest::Harness::Options options;
@@ -37,15 +39,19 @@ std::optional<double> firstContact(const game::LevelMap& map, int level, std::ui
     auto& render = engine::render::RenderSystem::of(h.world());
     render.setBackend(&screen);
     const int frames = static_cast<int>(std::lround(limit / h.realStep()));
+    const auto& canvas = *h.world().find("Canvas")->get<engine::ui::Canvas>();
+    const engine::GameObject& banner = *h.world().find("chapterObj");
     for (int frame = 1; frame <= frames; ++frame) {
         h.step();
-        const engine::Vec2 topLeft = *render.screenToWorld(h.world(), {0, 0});
-        const engine::Vec2 bottomRight = *render.screenToWorld(h.world(), {1920, 1080});
+        const engine::ui::Rect screenRect = canvas.fullRect();
+        const engine::ui::Rect bannerRect = banner.get<engine::ui::UiRect>()->rect();
         for (const engine::GameObject* bot : h.world().findAllWithTag(game::tags::botAI)) {
-            const engine::Vec2 p = bot->position();
-            if (p.x >= topLeft.x && p.x <= bottomRight.x && p.y <= topLeft.y &&
-                p.y >= bottomRight.y)
-                return frame * h.realStep();
+            const auto pixel = render.worldToScreen(h.world(), bot->position());
+            if (!pixel) continue;
+            // Seen: on the screen and not under the chapter banner while it is up.
+            const engine::Vec2 at = canvas.toCanvas(pixel->x, pixel->y);
+            const bool underBanner = banner.activeInHierarchy() && bannerRect.contains(at);
+            if (screenRect.contains(at) && !underBanner) return frame * h.realStep();
         }
     }
     return std::nullopt;

@@ -403,6 +403,24 @@ TEST_F(BannerTest, ChapterBannerIsFilledOnceWhenItStarts) {
     EXPECT_EQ(text("txtMission"), "Top Stage: 10/10");
 }
 
+TEST_F(BannerTest, ChapterBannerLeavesTheTopOfTheScreenAfterFourSecondsOfPlay) {
+    beginPlain();
+    const float placed = h.find("chapterObj")->get<engine::ui::UiRect>()->position.y;
+    pause().PauseEvent();
+    h.stepSeconds(10);
+    EXPECT_TRUE(shown("chapterObj")) << "a pause does not count";
+    pause().ContinueButton();
+    h.stepSeconds(3.9);
+    EXPECT_TRUE(shown("chapterObj"));
+    EXPECT_EQ(h.find("chapterObj")->get<engine::ui::UiRect>()->position.y, placed) << "still";
+    h.stepSeconds(0.2);
+    EXPECT_TRUE(shown("chapterObj")) << "sliding up";
+    EXPECT_GT(h.find("chapterObj")->get<engine::ui::UiRect>()->position.y, placed);
+    h.stepSeconds(0.3);
+    EXPECT_FALSE(shown("chapterObj"));
+    EXPECT_EQ(text("txtMission"), "Top Stage: 4/10") << "its texts kept";
+}
+
 // ---- Coming back from the background
 // ---------------------------------------------------------------
 

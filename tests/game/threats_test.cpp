@@ -167,6 +167,21 @@ TEST_F(ThreatTest, ABotInViewNeedsNoArrowAndOneLeavingTheViewGetsOne) {
     EXPECT_TRUE(shown().empty());
 }
 
+TEST_F(ThreatTest, ABotUnderTheBannerIsOutOfViewToo) {
+    start();
+    const Rect banner = rectOf(*h.find("chapterObj"));
+    const Vec2 under{banner.x + banner.w / 2, banner.y + banner.h / 2};
+    const Vec2 at = *render->screenToWorld(h.world(), canvas().toPixel(under));
+    ASSERT_TRUE(inView(at));
+    ASSERT_LT(engine::distance(at, soldier().object().position()), 10.0f) << "in turret range";
+    GameObject& bot = place(bots().BotSungMay, at);
+    ASSERT_EQ(shown().size(), 1u) << "hidden by the banner";
+    EXPECT_NEAR(rotationOf(*shown()[0]), 90, 1.0f);
+    bot.setPosition(at - Vec2{0, 3});  // below the banner, in plain sight
+    h.step();
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(ThreatTest, OneArrowPerBotEachTurnedTowardsItsOwn) {
     start();
     place(bots().BotSungMay, {9, 0});
