@@ -287,6 +287,16 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
 
 }  // namespace
 
+ProfileStore::Group::Group(ProfileStore& store) : store_(store) {
+    ++store_.groupDepth_;
+}
+
+ProfileStore::Group::~Group() {
+    if (--store_.groupDepth_ > 0 || store_.groupWrites_ == 0) return;
+    const int writes = std::exchange(store_.groupWrites_, 0);
+    store_.land(writes == 1 ? std::string("a write") : std::to_string(writes) + " writes together");
+}
+
 void ProfileStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
@@ -341,7 +351,8 @@ void ProfileStore::eraseAll() {
 }
 
 void ProfileStore::maintain(double realTime) {
-    if (pending_.empty()) return;
+    // Half a group never lands: its writes wait for its end.
+    if (pending_.empty() || groupDepth_ > 0) return;
     // The try that queued the first write had no time attached; count the interval from here.
     // A clock that went backwards starts the count again too.
     if (!lastRetry_ || realTime < *lastRetry_) {
@@ -354,7 +365,7 @@ void ProfileStore::maintain(double realTime) {
 }
 
 void ProfileStore::retryPending() {
-    if (pending_.empty()) return;
+    if (pending_.empty() || groupDepth_ > 0) return;
     lastRetry_.reset();
     retry();
 }
@@ -570,6 +581,14 @@ bool ProfileStore::apply(const PendingWrite& write) {
     return false;
 }
 
+bool ProfileStore::execute(const char* sql) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    failure_ = {rc, sqlite3_errmsg(db_)};
+    if (!keepsConnection(rc)) closeDb();
+    return false;
+}
+
 void ProfileStore::write(PendingWrite write) {
     if (write.kind == PendingWrite::Kind::EraseAll) {
         values_.clear();
@@ -589,6 +608,14 @@ void ProfileStore::write(PendingWrite write) {
                                  ? std::string("the erase of every key")
                                  : "key " + inQuotes(write.key);
     pending_.push_back(std::move(write));
+    if (groupDepth_ > 0) {
+        ++groupWrites_;
+        return;
+    }
+    land(what);
+}
+
+void ProfileStore::land(const std::string& what) {
     if (flushPending()) return;
 
     log("profile store: could not save " + what + " yet: " + failure_.text);
@@ -604,14 +631,28 @@ void ProfileStore::write(PendingWrite write) {
     }
 }
 
-// Lands the queue front to back, each write in its own transaction, and stops at the first one
-// that still fails so that the disk never sees a later write without the earlier ones.
+// Lands the whole queue, in order, in one transaction: writes that waited together (a group, or
+// everything queued while the disk refused) reach the disk together or not at all.
 bool ProfileStore::flushPending() {
     const bool wasWaiting = toldPlayer_;
-    while (!pending_.empty()) {
+    if (!pending_.empty()) {
         if (!connect()) return false;
-        if (!apply(pending_.front())) return false;
-        pending_.pop_front();
+        if (pending_.size() == 1) {
+            if (!apply(pending_.front())) return false;
+        } else {
+            if (!execute("BEGIN IMMEDIATE")) return false;
+            for (const PendingWrite& write : pending_) {
+                if (!apply(write)) {
+                    if (db_ && sqlite3_get_autocommit(db_) == 0) execute("ROLLBACK");
+                    return false;
+                }
+            }
+            if (!execute("COMMIT")) {
+                if (db_ && sqlite3_get_autocommit(db_) == 0) execute("ROLLBACK");
+                return false;
+            }
+        }
+        pending_.clear();
     }
     if (wasWaiting) {
         log("profile store: saving works again; every waiting write is on disk");

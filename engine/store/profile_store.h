@@ -22,7 +22,8 @@ using StoreValue = std::variant<std::int32_t, std::string>;
 
 // Reads come from an in-memory copy made at open, so they never wait for the disk. Every write
 // updates the copy at once and then lands on disk in its own transaction (WAL, synchronous=FULL);
-// a process killed after a write returned keeps that write.
+// a process killed after a write returned keeps that write. Writes made while a Group lives land
+// together in one transaction when it ends: on disk all of them or none.
 //
 // Problems never reach the caller as errors:
 // - a damaged or foreign file is renamed aside (never deleted), a message names the new path, and
@@ -56,6 +57,19 @@ public:
     ~ProfileStore();
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
+
+    // The writes of one player action, landed as one when the outermost group ends (a group
+    // opened inside another joins it). Reads see every write at once, as always.
+    class Group {
+    public:
+        explicit Group(ProfileStore& store);
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        ProfileStore& store_;
+    };
 
     // The stored integer, or 0 when the key is absent or holds a string.
     std::int32_t readInt(std::string_view key) const;
@@ -106,7 +120,9 @@ private:
     bool prepareForWrites(bool stamp, std::int64_t userVersion);
     void adopt(std::map<std::string, StoreValue, std::less<>> found);
     bool apply(const PendingWrite& write);
+    bool execute(const char* sql);
     void write(PendingWrite write);
+    void land(const std::string& what);
     bool flushPending();
     void retry();
     bool moveAside(const std::string& why);
@@ -127,6 +143,8 @@ private:
     std::map<std::string, StoreValue, std::less<>> values_;
     std::deque<PendingWrite> pending_;
     Listener* listener_ = nullptr;
+    int groupDepth_ = 0;   // open groups; their writes wait in pending_ until the last ends
+    int groupWrites_ = 0;  // writes made in the open group
 };
 
 }  // namespace engine

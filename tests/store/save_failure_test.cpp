@@ -202,3 +202,38 @@ TEST_F(SaveFailureTest, ReadOnlyFolderWithoutAFileGetsOneWhenItBecomesWritable) 
 }
 
 }  // namespace
+
+namespace {
+
+// The writes of one action land together: none of them is on disk before the group ends, and a
+// group the disk refuses waits whole, then lands whole once the disk takes writes again.
+TEST_F(SaveFailureTest, AGroupLandsWholeOrNotAtAll) {
+    seed({{"Gem", 2000}, {"uHealth", 300}});
+    auto store = open();
+    {
+        ProfileStore::Group upgrade(*store);
+        store->writeInt("Gem", 500);
+        {
+            ProfileStore::Group inner(*store);  // joins the outer one
+            store->writeInt("uHealth", 340);
+        }
+        EXPECT_EQ(store->readInt("uHealth"), 340) << "reads see the write at once";
+        EXPECT_EQ(onDisk(), (Entries{{"Gem", 2000}, {"uHealth", 300}})) << "nothing yet";
+    }
+    EXPECT_EQ(onDisk(), (Entries{{"Gem", 500}, {"uHealth", 340}}));
+
+    vfs.set(FaultVfs::Fault::DiskFull);
+    {
+        ProfileStore::Group upgrade(*store);
+        store->writeInt("Gem", 0);
+        store->writeInt("uHealth", 380);
+    }
+    EXPECT_TRUE(store->savePending());
+    EXPECT_EQ(onDisk(), (Entries{{"Gem", 500}, {"uHealth", 340}})) << "neither half";
+    vfs.set(FaultVfs::Fault::None);
+    store->retryPending();
+    EXPECT_FALSE(store->savePending());
+    EXPECT_EQ(onDisk(), (Entries{{"Gem", 0}, {"uHealth", 380}}));
+}
+
+}  // namespace
