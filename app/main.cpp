@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "app/options.h"
 #include "app/profile_command.h"
 #include "app/run.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +34,13 @@ int main(int argc, char** argv) {
             std::filesystem::path path = options.profile
                                              ? std::filesystem::path(*options.profile)
                                              : engine::sdl::userDataFolder() / "profile.db";
+            engine::FileProfileLocker locker;
+            std::string error;
+            const std::unique_ptr<engine::ProfileLock> lock = locker.take(path, error);
+            if (!lock) {
+                std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+                return 1;
+            }
             engine::ProfileStore store(path, storeOptions);
             return app::runProfileCommand(store, *options.profileCommand);
         }

@@ -16,6 +16,7 @@
 #include "engine/platform/null/null_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/render_system.h"
+#include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
 #include "engine/tools/script.h"
 #include "engine/tools/state_dump.h"
@@ -56,6 +57,18 @@ engine::sdl::Reachability reachabilityOf(const std::string& network) {
 }  // namespace
 
 int runGame(const Options& given) {
+    // Held until the store has closed. The player's profile is taken before anything is written
+    // (a recording starts empty), so a refused game leaves every file as it was.
+    engine::FileProfileLocker locker;
+    std::unique_ptr<engine::ProfileLock> profileLock;
+    auto takeProfile = [&](const Options& with) {
+        std::string error;
+        profileLock = locker.take(profilePath(with), error);
+        if (!profileLock) std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+        return profileLock != nullptr;
+    };
+    if (!given.replay && !takeProfile(given)) return 1;
+
     // --record watches the run; --replay runs the recorded one on a scratch profile instead.
     std::string captureError;
     std::unique_ptr<RunCapture> capture = RunCapture::open(given, captureError);
@@ -64,6 +77,7 @@ int runGame(const Options& given) {
         return 1;
     }
     const Options& o = capture->options();
+    if (given.replay && !takeProfile(o)) return 1;
     const std::filesystem::path profile = profilePath(o);
     const std::filesystem::path settingsPath =
         o.settings ? std::filesystem::path(*o.settings) : profile.parent_path() / "settings.json";
