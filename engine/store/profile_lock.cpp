@@ -71,14 +71,18 @@ std::string errorText(int code) {
     return std::system_category().message(code);
 }
 
-// The lock sits beside the file the profile really is, so that every path to one profile
+// The file the profile really is. The lock sits beside it, so that every path to one profile
 // (a symbolic link, "..", a linked folder) meets the same lock.
-fs::path lockPathFor(const fs::path& profile) {
+fs::path realPathOf(const fs::path& profile) {
     std::error_code ec;
     fs::path real = fs::weakly_canonical(profile, ec);
-    if (ec) real = profile;
-    real += ".lock";
-    return real;
+    return ec ? profile : real;
+}
+
+fs::path lockPathFor(const fs::path& profile) {
+    fs::path lock = realPathOf(profile);
+    lock += ".lock";
+    return lock;
 }
 
 // " (process N)" when the holder left its process id in the lock file, else "".
@@ -100,26 +104,26 @@ void noteHolder(int fd) {
     [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
 }
 
-}  // namespace
-
-std::string profilePathProblem(const fs::path& profile) {
-    const std::string named = "the profile " + profile.string() + " is ";
+// Empty when `path` may be opened as a file of the profile; otherwise why not, naming it as
+// `what` does.
+std::string fileProblem(const fs::path& path, const std::string& what) {
+    const std::string named = what + path.string() + " is ";
     const std::string refused = ", not a regular file; nothing was opened";
     std::error_code ec;
-    const fs::file_status link = fs::symlink_status(profile, ec);
+    const fs::file_status link = fs::symlink_status(path, ec);
     switch (link.type()) {
         case fs::file_type::regular:
         case fs::file_type::not_found:
         case fs::file_type::none:  // cannot be looked at: the store says why when it opens it
             return {};
         case fs::file_type::symlink: {
-            const fs::file_status target = fs::status(profile, ec);
+            const fs::file_status target = fs::status(path, ec);
             if (target.type() == fs::file_type::regular) return {};
             // A fresh profile made wherever a dangling link points would not be where the
             // player's progress is (an unmounted drive, a moved folder).
             if (target.type() == fs::file_type::not_found) {
                 std::error_code readEc;
-                const fs::path to = fs::read_symlink(profile, readEc);
+                const fs::path to = fs::read_symlink(path, readEc);
                 return named + "a symbolic link to nothing (" + to.string() +
                        " does not exist); nothing was opened";
             }
@@ -129,6 +133,24 @@ std::string profilePathProblem(const fs::path& profile) {
         default:
             return named + describe(link.type()) + refused;
     }
+}
+
+}  // namespace
+
+std::string profilePathProblem(const fs::path& profile) {
+    if (profile.empty()) return "the profile path is empty; nothing was opened";
+    if (std::string problem = fileProblem(profile, "the profile "); !problem.empty())
+        return problem;
+    // SQLite opens these beside the file the profile really is; a FIFO there would hang it or
+    // hide the profile's values.
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        fs::path path = realPathOf(profile);
+        path += companion;
+        if (std::string problem = fileProblem(path, "the profile's companion file ");
+            !problem.empty())
+            return problem;
+    }
+    return {};
 }
 
 std::unique_ptr<ProfileLock> FileProfileLocker::take(const fs::path& profile, std::string& error) {

@@ -38,8 +38,9 @@ public:
 };
 
 // Empty when `profile` may be opened as a profile: nothing there yet, a regular file, or a
-// symbolic link to a regular file. Otherwise why not, naming the path. Never opens the path, so
-// a FIFO or a device there cannot block.
+// symbolic link to a regular file; the same goes for the files SQLite keeps beside it ("-wal",
+// "-shm", "-journal"). Otherwise why not, naming the path. Never opens anything, so a FIFO or a
+// device there cannot block.
 std::string profilePathProblem(const std::filesystem::path& profile);
 
 }  // namespace engine

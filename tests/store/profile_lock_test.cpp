@@ -133,6 +133,19 @@ TEST_F(ProfileLockTest, OnlyNothingARegularFileOrALinkToOneIsAProfile) {
     EXPECT_FALSE(fs::exists(dir / "gone.db")) << "a dangling link made nothing";
 }
 
+TEST_F(ProfileLockTest, AnEmptyPathOrAFifoBesideTheProfileIsRefusedToo) {
+    std::string error;
+    EXPECT_FALSE(take("", error));
+    EXPECT_EQ(error, "the profile path is empty; nothing was opened");
+
+    // SQLite would open it as the profile's shared memory and see nothing of the profile.
+    const fs::path shm = fs::canonical(dir.path()) / "profile.db-shm";
+    ASSERT_EQ(::mkfifo(shm.c_str(), 0600), 0);
+    EXPECT_FALSE(take(profile, error));
+    EXPECT_EQ(error, "the profile's companion file " + shm.string() +
+                         " is a FIFO (named pipe), not a regular file; nothing was opened");
+}
+
 TEST_F(ProfileLockTest, SomethingPlantedAtTheLockPathIsRefusedWithoutWaiting) {
     const fs::path lockPath = fs::path(profile) += ".lock";
     struct Case {
