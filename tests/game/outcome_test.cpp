@@ -258,11 +258,11 @@ TEST_F(OutcomeTest, AfterTheLastLevelNextLeadsToTheCampaignsEnd) {
 
 TEST_F(OutcomeTest, ALevelNumberOutOfRangeIsRefusedWithAMessage) {
     start();
-    h.store().writeInt(game::keys::Level, 99);
+    h.store().writeInt(game::keys::Level, -4);
     buttons().BtNext();
     EXPECT_FALSE(buttons().ClickFlag);
     EXPECT_TRUE(shown("ErrorTXT"));
-    EXPECT_EQ(text("ErrorTXT"), "There is no level 99 to play");
+    EXPECT_EQ(text("ErrorTXT"), "There is no level -4 to play");
     h.setRealStep(0.5);
     h.step(4);
     EXPECT_EQ(h.world().sceneNumber(), 1);
