@@ -31,8 +31,8 @@ public:
 
     bool flagXeCar = false;
     bool flagVictory = false;
-    // The victory raised "Level" (it does not past the campaign's end); Restart takes back only
-    // an advance that was made.
+    // The victory raised "Level" (a win at the campaign's end raises nothing); Restart takes back
+    // only an advance that was made.
     bool levelAdvanced = false;
 
     void awake() override { _MakeInstace(); }

@@ -44,7 +44,7 @@ void DefeatPopupController::btPlay() {
 void DefeatPopupController::btNewGame() {
     engine::ProfileStore& store = world().store();
     {
-        // The same keys as the level panel's new game, though in another order, and as whole.
+        // Lands as one, like the level panel's new game (the same keys, in this button's order).
         engine::ProfileStore::Group whole(store);
         store.writeInt(keys::Level, reachedLevel(store) <= kLastLevelOfChapter1
                                         ? kStartLevel

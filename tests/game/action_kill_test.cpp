@@ -25,6 +25,7 @@
 #include "game/outcome/menu_buttons.h"
 #include "game/outcome/mission_ui.h"
 #include "game/outcome/rewarded_ads.h"
+#include "game/scenes/campaign_complete.h"
 #include "game/scenes/menu_scene.h"
 #include "level_fixture.h"
 #include "scripted_ads.h"
@@ -243,6 +244,16 @@ std::vector<Action> actions() {
                        startMenu(h);
                        return [&h] { menu<game::DefeatPopupController>(h).btNewGame(); };
                    }});
+    out.push_back(
+        {"CampaignsEndNewGame", "Mang Level BulletAka Bomb", [](dftest::Harness& h) -> Act {
+             game::firstRun(h.store(), "Ana", kToday);
+             h.store().writeInt(keys::Level, game::kCampaignDoneLevel);
+             h.store().writeInt(keys::Mang, 3);
+             h.registerScene(game::kCampaignCompleteScene, game::buildCampaignComplete);
+             h.load(game::kCampaignCompleteScene);
+             h.step();
+             return [&h] { tap(h, "BtNewGame"); };
+         }});
     out.push_back({"VictoryAdvance", "Level", [](dftest::Harness& h) -> Act {
                        startLevel(h, 4);
                        return [&h] {
