@@ -3,6 +3,7 @@
 #include "engine/store/profile_store.h"
 #include "game/ads/ad_ids.h"
 #include "game/core/keys.h"
+#include "game/core/profile.h"
 #include "game/outcome/game_victory_control.h"
 
 namespace game {
@@ -21,7 +22,7 @@ const NetworkATexts kInterstitialTexts{
 };
 
 bool thisLevelHasInterstitial(const engine::World& world) {
-    return levelHasInterstitial(world.store().readInt(keys::Level));
+    return levelHasInterstitial(reachedLevel(world.store()));
 }
 
 void waitedInVain(engine::World& world) {

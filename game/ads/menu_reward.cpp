@@ -25,6 +25,8 @@ void useAllowance(engine::World& world, engine::ui::Label* shown, std::string_vi
 
 void menuReward(engine::World& world, int itemId) {
     auto* same = SameUIProcessController::instance.get();
+    // The grant and the allowance it used land together.
+    engine::ProfileStore::Group reward(world.store());
     if (itemId == 1) {
         world.log("RewardedVideo complete.1");
         const std::int32_t lives = addToKey(world.store(), keys::Mang, 1);

@@ -1,5 +1,8 @@
 #include "game/core/profile.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "engine/core/saturate.h"
 #include "engine/core/world.h"
 #include "engine/store/profile_store.h"
@@ -18,28 +21,59 @@ std::int32_t today(const engine::World& world) {
     return dayNumber(world.clock().localNow());
 }
 
+std::int32_t reachedLevel(const engine::ProfileStore& store) {
+    return std::min(store.readInt(keys::Level), kCampaignDoneLevel);
+}
+
+namespace {
+
+// The first-run keys other than "UserName", in the order a first run writes them.
+void writeFirstRunKeys(engine::ProfileStore& store, std::int32_t todayNumber, bool onlyMissing) {
+    auto put = [&](std::string_view key, auto value) {
+        if (onlyMissing && store.hasKey(key)) return;
+        if constexpr (std::is_same_v<decltype(value), const char*>)
+            store.writeString(key, value);
+        else
+            store.writeInt(key, value);
+    };
+    put(keys::Mang, kStartLives);
+    put(keys::TimePhucHoiMang, "00:00");
+    put(keys::Level, kStartLevel);
+    put(keys::BulletAka, kStartRifleAmmo);
+    put(keys::Bomb, kStartBombs);
+    put(keys::Gem, kStartGems);
+    put(keys::uHealth, kStartFullHealth);
+    put(keys::uBomb, kStartBombDamage);
+    put(keys::uAka, kStartRifleDamage);
+    put(keys::uAka2, kStartRifleDamageChapter2);
+    put(keys::Today, todayNumber);
+    put(keys::RemainBuyHealth, kDailyAdLives);
+    put(keys::RemainBuyGem, kDailyAdGems);
+}
+
+}  // namespace
+
 bool firstRun(engine::ProfileStore& store, std::string_view name, std::int32_t todayNumber) {
     if (name.empty()) return false;
+    // One landing: a profile with a name but no lives or no weapons cannot be played.
+    engine::ProfileStore::Group whole(store);
     store.writeString(keys::UserName, name);
-    store.writeInt(keys::Mang, kStartLives);
-    store.writeString(keys::TimePhucHoiMang, "00:00");
-    store.writeInt(keys::Level, kStartLevel);
-    store.writeInt(keys::BulletAka, kStartRifleAmmo);
-    store.writeInt(keys::Bomb, kStartBombs);
-    store.writeInt(keys::Gem, kStartGems);
-    store.writeInt(keys::uHealth, kStartFullHealth);
-    store.writeInt(keys::uBomb, kStartBombDamage);
-    store.writeInt(keys::uAka, kStartRifleDamage);
-    store.writeInt(keys::uAka2, kStartRifleDamageChapter2);
-    store.writeInt(keys::Today, todayNumber);
-    store.writeInt(keys::RemainBuyHealth, kDailyAdLives);
-    store.writeInt(keys::RemainBuyGem, kDailyAdGems);
+    writeFirstRunKeys(store, todayNumber, false);
     return true;
+}
+
+bool completeProfile(engine::ProfileStore& store, std::int32_t todayNumber) {
+    if (!store.hasKey(keys::UserName)) return false;
+    engine::ProfileStore::Group whole(store);
+    const std::size_t before = store.entries().size();
+    writeFirstRunKeys(store, todayNumber, true);
+    return store.entries().size() != before;
 }
 
 bool dailyReset(engine::ProfileStore& store, std::int32_t todayNumber) {
     // Only a later day resets: a clock set back must not hand out a second day's allowance.
     if (todayNumber <= store.readInt(keys::Today)) return false;
+    engine::ProfileStore::Group whole(store);
     store.writeInt(keys::Today, todayNumber);
     store.writeInt(keys::RemainBuyHealth, kDailyAdLives);
     store.writeInt(keys::RemainBuyGem, kDailyAdGems);
@@ -47,8 +81,9 @@ bool dailyReset(engine::ProfileStore& store, std::int32_t todayNumber) {
 }
 
 void newGame(engine::ProfileStore& store) {
+    engine::ProfileStore::Group whole(store);
     store.writeInt(keys::Mang, kStartLives);
-    store.writeInt(keys::Level, store.readInt(keys::Level) <= kLastLevelOfChapter1
+    store.writeInt(keys::Level, reachedLevel(store) <= kLastLevelOfChapter1
                                     ? kStartLevel
                                     : kFirstLevelOfChapter2);
     store.writeInt(keys::BulletAka, kStartRifleAmmo);

@@ -27,13 +27,21 @@ inline constexpr std::int32_t kDailyAdLives = 5;
 inline constexpr std::int32_t kDailyAdGems = 3;
 inline constexpr std::int32_t kLastLevelOfChapter1 = 10;
 inline constexpr std::int32_t kFirstLevelOfChapter2 = 11;
+// "Level" once the last level (25) is won: the campaign's end. It never goes above this.
+inline constexpr std::int32_t kCampaignDoneLevel = 26;
 
 // year * 10000 + month * 100 + day of the local calendar date: 5 March 2024 gives 20240305.
 std::int32_t dayNumber(const engine::LocalDateTime& date);
 std::int32_t today(const engine::World& world);
 
-// Creates the profile for `name`; nothing happens for an empty name (false).
+// The level to play next: the stored "Level", read as kCampaignDoneLevel when above it.
+std::int32_t reachedLevel(const engine::ProfileStore& store);
+
+// Creates the profile for `name`, all keys at once; nothing happens for an empty name (false).
 bool firstRun(engine::ProfileStore& store, std::string_view name, std::int32_t todayNumber);
+// Gives a profile (one with "UserName") each first-run key it lacks, with its first-run value;
+// true if one was missing.
+bool completeProfile(engine::ProfileStore& store, std::int32_t todayNumber);
 // Restores the daily ad allowances when the calendar has passed the stored "Today"; true if it did.
 bool dailyReset(engine::ProfileStore& store, std::int32_t todayNumber);
 // Lives, level (back to its chapter's first), rifle ammunition and bombs as at a first run.

@@ -38,6 +38,7 @@ void BuyItemController::buy(std::int32_t price, std::string_view key, std::int32
     const std::int32_t gems = store.readInt(keys::Gem);
     if (gems < price) return;
     const std::int32_t left = gems - price;  // gems >= price > 0: no overflow
+    engine::ProfileStore::Group purchase(store);
     store.writeInt(keys::Gem, left);
     setLabel(txtGem, engine::toText(left));
     setLabel(txtGemShop, engine::toText(left));
@@ -76,8 +77,12 @@ void BuyItem2Controller::BuyHealthByGem() {
     const std::int32_t gems = store.readInt(keys::Gem);
     if (gems < kLifePrice) return;
     const std::int32_t left = gems - kLifePrice;
-    store.writeInt(keys::Gem, left);
-    const std::int32_t lives = addToKey(store, keys::Mang, 1);
+    std::int32_t lives = 0;
+    {
+        engine::ProfileStore::Group purchase(store);
+        store.writeInt(keys::Gem, left);
+        lives = addToKey(store, keys::Mang, 1);
+    }
     auto* same = SameUIProcessController::instance.get();
     if (!same) return;
     setLabel(same->MenuGem, engine::toText(left));

@@ -56,6 +56,9 @@ void ProcessController::start() {
     }
 
     if (store.hasKey(keys::UserName)) {
+        // A profile cut short while it was being created gets the rest, not 0 lives or damage.
+        if (completeProfile(store, today(world())))
+            world().log("profile: filled in the first-run values it was missing");
         const std::int32_t lives = store.readInt(keys::Mang);
         setLabel(UserName, store.readString(keys::UserName));
         setLabel(Mang, engine::toText(lives));
@@ -80,7 +83,7 @@ void ProcessController::tick() {
     }
     auto* same = SameUIProcessController::instance.get();
     if (!same) return;
-    const bool secondChapter = world().store().readInt(keys::Level) > kLastLevelOfChapter1;
+    const bool secondChapter = reachedLevel(world().store()) > kLastLevelOfChapter1;
     if (same->ButtonAka2) same->ButtonAka2->setActive(secondChapter);
     if (same->ButtonAka2Unlock) same->ButtonAka2Unlock->setActive(!secondChapter);
 }

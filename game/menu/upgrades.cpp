@@ -36,8 +36,13 @@ void buy(engine::World& world, const Upgrade& u) {
     if (gems < u.price) return;
     // gems >= price > 0, so the difference cannot overflow.
     const std::int32_t left = gems - u.price;
-    store.writeInt(keys::Gem, left);
-    const std::int32_t value = addToKey(store, u.key, u.step);
+    std::int32_t value = 0;
+    {
+        // The price and the upgrade land together: never gems gone and nothing bought.
+        engine::ProfileStore::Group purchase(store);
+        store.writeInt(keys::Gem, left);
+        value = addToKey(store, u.key, u.step);
+    }
     // No level test: the second rifle's button is hidden before level 11, not refused.
     if (auto* same = SameUIProcessController::instance.get()) {
         setLabel(same->*u.label, upgradeText(value));

@@ -4,6 +4,7 @@
 #include "engine/core/text.h"
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
+#include "game/core/profile.h"
 #include "game/core/tags.h"
 #include "game/enemies/spawners.h"
 #include "game/play/collect_items.h"
@@ -13,10 +14,11 @@ namespace game {
 
 void GameVictoryControl::start() {
     // Level 1 leaves the time scale to its tutorial.
-    if (world().store().readInt(keys::Level) != 1) world().setTimeScale(1.0);
+    if (reachedLevel(world().store()) != 1) world().setTimeScale(1.0);
     flagPlaySound = false;
     flagXeCar = false;
     flagVictory = false;
+    levelAdvanced = false;
     victoryPanelShown = false;
     auto players = engine::audio::soundPlayersOf(object());
     audio = players.empty() ? nullptr : players.front();
@@ -37,9 +39,14 @@ void GameVictoryControl::tick() {
     flagPlaySound = true;
     if (audio) audio->play();
     flagVictory = true;
-    // The advance is stored at once, before any panel or ad.
+    // The advance is stored at once, before any panel or ad, in a write of its own: it stays
+    // even if the game is closed during the wait.
     engine::ProfileStore& store = world().store();
-    store.writeInt(keys::Level, engine::sat::add(store.readInt(keys::Level), 1));
+    const std::int32_t level = reachedLevel(store);
+    if (level < kCampaignDoneLevel) {
+        store.writeInt(keys::Level, engine::sat::add(level, 1));
+        levelAdvanced = true;
+    }
     if (interstitials && interstitials->controllersPresent()) {
         if (interstitials->networkALoaded()) {
             startRoutine(DelayFANAds());

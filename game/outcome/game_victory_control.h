@@ -31,6 +31,9 @@ public:
 
     bool flagXeCar = false;
     bool flagVictory = false;
+    // The victory raised "Level" (a win at the campaign's end raises nothing); Restart takes back
+    // only an advance that was made.
+    bool levelAdvanced = false;
 
     void awake() override { _MakeInstace(); }
     void start() override;

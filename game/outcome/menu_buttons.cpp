@@ -15,7 +15,7 @@ void ButtonUIcontroller::StartGame() {
         if (defeatPopup) defeatPopup->show();
         return;
     }
-    std::int32_t level = store.readInt(keys::Level);
+    std::int32_t level = reachedLevel(store);
     if (level < 1 || !loadableScene(level)) {
         showMessage(errorMessage, "There is no level " + engine::toText(level) + " to play");
         world().log("no level " + engine::toText(level) + " to load; staying in the menu");
@@ -36,20 +36,24 @@ void DefeatPopupController::btHome() {
 
 void DefeatPopupController::btPlay() {
     engine::ProfileStore& store = world().store();
-    std::int32_t level = store.readInt(keys::Level);
+    std::int32_t level = reachedLevel(store);
     if (store.readInt(keys::Mang) >= 1 && level >= 1 && loadableScene(level))
         startRoutine(_MoveScene(level));
 }
 
 void DefeatPopupController::btNewGame() {
     engine::ProfileStore& store = world().store();
-    store.writeInt(keys::Level, store.readInt(keys::Level) <= kLastLevelOfChapter1
-                                    ? kStartLevel
-                                    : kFirstLevelOfChapter2);
-    store.writeInt(keys::Mang, kStartLives);
-    store.writeInt(keys::BulletAka, kStartRifleAmmo);
-    store.writeInt(keys::Bomb, kStartBombs);
-    startRoutine(_MoveScene(store.readInt(keys::Level)));
+    {
+        // Lands as one, like the level panel's new game (the same keys, in this button's order).
+        engine::ProfileStore::Group whole(store);
+        store.writeInt(keys::Level, reachedLevel(store) <= kLastLevelOfChapter1
+                                        ? kStartLevel
+                                        : kFirstLevelOfChapter2);
+        store.writeInt(keys::Mang, kStartLives);
+        store.writeInt(keys::BulletAka, kStartRifleAmmo);
+        store.writeInt(keys::Bomb, kStartBombs);
+    }
+    startRoutine(_MoveScene(reachedLevel(store)));
 }
 
 engine::Routine DefeatPopupController::_MoveScene(int numLevel) {

@@ -78,6 +78,7 @@ void DefeatButtonController::BtHome() {
     ClickFlag = true;
     playClick(world());
     engine::ProfileStore& store = world().store();
+    engine::ProfileStore::Group leaving(store);
     store.writeInt(keys::Health, 200);
     storeAmmunition();
     // The run's gold, once: not the label's number, which may already have been banked.
@@ -89,13 +90,14 @@ void DefeatButtonController::BtRestart() {
     engine::ProfileStore& store = world().store();
     if (store.readInt(keys::Mang) >= 1) {
         if (ClickFlag) return;
-        std::int32_t n = store.readInt(keys::Level);
+        std::int32_t n = reachedLevel(store);
         GameVictoryControl* victory = GameVictoryControl::instance.get();
-        bool won = victory && victory->flagVictory;
-        std::int32_t target = won ? engine::sat::sub(n, 1) : n;
+        // Only an advance this victory made is taken back: a win at the campaign's end made none.
+        bool advanced = victory && victory->flagVictory && victory->levelAdvanced;
+        std::int32_t target = advanced ? engine::sat::sub(n, 1) : n;
         if (refuseLevel(target)) return;
         ClickFlag = true;
-        if (won) store.writeInt(keys::Level, target);
+        if (advanced) store.writeInt(keys::Level, target);
         playClick(world());
         startRoutine(_MoveScene(target));
         return;
@@ -109,10 +111,11 @@ void DefeatButtonController::BtRestart() {
 
 void DefeatButtonController::BtNext() {
     if (ClickFlag) return;
-    std::int32_t n = world().store().readInt(keys::Level);
+    std::int32_t n = reachedLevel(world().store());
     if (refuseLevel(n)) return;
     ClickFlag = true;
     playClick(world());
+    engine::ProfileStore::Group leaving(world().store());
     storeAmmunition();
     if (auto* soldier = PlayerMainController::instance.get()) soldier->bankGold();
     startRoutine(_MoveScene(n));
@@ -123,7 +126,7 @@ void DefeatButtonController::BtNewGame() {
     ClickFlag = true;
     playClick(world());
     newGame(world().store());
-    startRoutine(_MoveScene(world().store().readInt(keys::Level)));
+    startRoutine(_MoveScene(reachedLevel(world().store())));
 }
 
 void DefeatButtonController::btGetGem() {

@@ -31,7 +31,7 @@ void PauseButtonController::QuitButton() {
 }
 
 void PauseButtonController::RestartButton() {
-    const std::int32_t level = world().store().readInt(keys::Level);
+    const std::int32_t level = reachedLevel(world().store());
     // A damaged profile must not send us to a scene that does not exist: stay paused and say so.
     if (level < 1 || !loadableScene(level)) {
         showMessage(errorMessage, "There is no level " + engine::toText(level) + " to play");
@@ -80,7 +80,7 @@ engine::Routine MissionTextController::_DestroyTar() {
 }
 
 void ProcessDisplayChapter::start() {
-    const std::int32_t level = world().store().readInt(keys::Level);
+    const std::int32_t level = reachedLevel(world().store());
     // Past the last level (26, the campaign won) still reads as chapter 2: "26/25".
     const bool desert = level <= kLastLevelOfChapter1;
     const std::int32_t last = desert ? kLastLevelOfChapter1 : kLastLevelOfChapter2;

@@ -125,6 +125,8 @@ engine::Routine MainCameraController::ShowDefeatPopup() {
 
 void MainCameraController::defeatBookkeeping() {
     engine::ProfileStore& store = world().store();
+    // The gold banked and the life taken land together: neither without the other.
+    engine::ProfileStore::Group bookkeeping(store);
     PlayerMainController* soldier = PlayerMainController::instance.get();
     if (soldier && txtGem) txtGem->setText(engine::toText(soldier->goldCollect));
     // The run's gold is banked once, by the defeat or by a panel button, whichever comes first.

@@ -59,7 +59,7 @@ void PlayerMainController::start() {
     anim = object().get<engine::anim::Animator>();
     if (anim) anim->play("PlayerAnimation");
     health = store.readInt(keys::uHealth);
-    level = store.readInt(keys::Level);
+    level = reachedLevel(store);
     satthuongAka = store.readInt(level > 10 ? keys::uAka2 : keys::uAka);
     satthuongBomb = store.readInt(keys::uBomb);
     bufferTime = timer::stamp(world());

@@ -18,7 +18,7 @@ public:
     void BtHome() { leave(kMenuScene); }
     void BtNewGame() {
         newGame(world().store());
-        leave(world().store().readInt(keys::Level));
+        leave(reachedLevel(world().store()));
     }
 
 private:

@@ -78,6 +78,41 @@ protected:
 
 // ---- First run, visits, rating -----------------------------------------------------------------
 
+// A first run cut short after `GetParam()` of its writes (as a game that wrote them one by one
+// left it), with lives spent since: the next menu start fills in the rest and keeps the rest.
+class CutShortProfileTest : public MenuTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CutShortProfileTest, TheMenuStartFillsInTheFirstRunKeysItLacks) {
+    engine::ProfileStore full(":memory:");
+    WriteLog order;
+    full.setListener(&order);
+    game::firstRun(full, "Ana", kToday);
+    full.setListener(nullptr);
+    const auto kept = static_cast<std::size_t>(GetParam());
+    ASSERT_LT(kept, order.keys.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+        const std::string& key = order.keys[i];
+        if (key == keys::Mang)
+            h.store().writeInt(key, 2);
+        else if (key == keys::UserName || key == keys::TimePhucHoiMang)
+            h.store().writeString(key, full.readString(key));
+        else
+            h.store().writeInt(key, full.readInt(key));
+    }
+    const bool livesKept = kept > 1;
+    if (livesKept) full.writeInt(keys::Mang, 2);
+    full.writeInt(keys::numPlay, 1);
+
+    start();
+    EXPECT_TRUE(h.store().entries() == full.entries());
+    for (const auto& [key, value] : full.entries())
+        EXPECT_TRUE(h.store().entries().at(key) == value) << key;
+    EXPECT_EQ(text("numberMangUI"), livesKept ? "2" : "5");
+    EXPECT_FALSE(shown("PannelInputName"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterEachWrite, CutShortProfileTest, ::testing::Range(1, 14));
+
 TEST_F(MenuTest, FirstStartOnAnEmptyStoreAsksForANameAndGuardsTheMenu) {
     start();
     EXPECT_EQ(readInt(keys::numPlay), 1);

@@ -1,5 +1,8 @@
 // The end of a level run: victory, the panels' buttons, lives, gold banked once, scene 26.
+#include <cstdint>
+
 #include "engine/ui/widgets.h"
+#include "game/core/profile.h"
 #include "game/core/tags.h"
 #include "game/outcome/game_victory_control.h"
 #include "game/outcome/menu_buttons.h"
@@ -256,13 +259,35 @@ TEST_F(OutcomeTest, AfterTheLastLevelNextLeadsToTheCampaignsEnd) {
     EXPECT_EQ(h.world().sceneNumber(), 26);
 }
 
+// A finished profile plays a level again (from the command line, say): the campaign's end stays
+// where it is, and a Restart after that win has no advance to take back.
+TEST_F(OutcomeTest, WinningAgainAtTheCampaignsEndKeepsLevelAt26AndRestartLowersNothing) {
+    h.registerScene(26, [](engine::World& w) { w.create("end"); });
+    holdVictory();
+    for (std::int32_t stored : {26, 27, INT32_MAX}) {
+        start(25);
+        h.store().writeInt(game::keys::Level, stored);
+        victory().flagXeCar = true;
+        h.step();
+        EXPECT_EQ(game::reachedLevel(h.store()), 26) << stored;
+        EXPECT_FALSE(victory().levelAdvanced) << stored;
+        h.stepSeconds(2.1);
+        buttons().BtRestart();
+        EXPECT_EQ(game::reachedLevel(h.store()), 26) << stored << ": nothing to take back";
+        h.setRealStep(0.5);
+        h.step(3);
+        EXPECT_EQ(h.world().sceneNumber(), 26) << stored;
+        h.setRealStep(1.0 / 60.0);
+    }
+}
+
 TEST_F(OutcomeTest, ALevelNumberOutOfRangeIsRefusedWithAMessage) {
     start();
-    h.store().writeInt(game::keys::Level, 99);
+    h.store().writeInt(game::keys::Level, -4);
     buttons().BtNext();
     EXPECT_FALSE(buttons().ClickFlag);
     EXPECT_TRUE(shown("ErrorTXT"));
-    EXPECT_EQ(text("ErrorTXT"), "There is no level 99 to play");
+    EXPECT_EQ(text("ErrorTXT"), "There is no level -4 to play");
     h.setRealStep(0.5);
     h.step(4);
     EXPECT_EQ(h.world().sceneNumber(), 1);
@@ -288,6 +313,22 @@ TEST(MenuPlay, NoLivesOpensThePopupAndTheReachedLevelLoads) {
     play->StartGame();
     h.step();
     EXPECT_EQ(h.world().sceneNumber(), 3);
+}
+
+TEST(MenuPlay, AStoredLevelAbove26PlaysTheCampaignsEnd) {
+    dftest::Harness h;
+    game::ButtonUIcontroller* play = nullptr;
+    h.registerScene(
+        0, [&](engine::World& w) { play = &w.create("BtPlay").add<game::ButtonUIcontroller>(); });
+    h.registerScene(26, [](engine::World&) {});
+    h.store().writeInt(game::keys::Mang, 1);
+    for (std::int32_t stored : {27, INT32_MAX}) {
+        h.load(0);
+        h.store().writeInt(game::keys::Level, stored);
+        play->StartGame();
+        h.step();
+        EXPECT_EQ(h.world().sceneNumber(), 26) << stored;
+    }
 }
 
 }  // namespace

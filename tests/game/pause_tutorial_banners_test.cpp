@@ -1,6 +1,7 @@
 // The pause button and panel, the first level's tutorial, the gliding mission text, the chapter
 // banner and the pause that coming back from the background opens.
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/text.h"
 #include "engine/input/events.h"
@@ -169,7 +170,8 @@ TEST_F(BannerTest, QuitAndRestartLeaveAtOnceAtFullSpeedAndStoreNothing) {
 }
 
 TEST_F(BannerTest, RestartWithALevelNoSceneAnswersToStaysPausedAndSaysSo) {
-    const std::int32_t damaged[] = {0, -3, 27, 2147483647};
+    // Above 26 reads as 26, the campaign's end, which is a scene.
+    const std::int32_t damaged[] = {0, -3, INT32_MIN};
     beginPlain();
     for (std::int32_t level : damaged) {
         h.store().writeInt(game::keys::Level, level);
