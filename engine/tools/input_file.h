@@ -9,12 +9,13 @@
 
 namespace engine::tools {
 
-// The most each kind of input may hold: far above what the game itself writes or ships (a map
-// is some 20 kB, a full campaign's recording a few MB), far below what exhausts memory.
-inline constexpr std::uintmax_t kMostSettingsBytes = 1u << 20;     // 1 MiB
-inline constexpr std::uintmax_t kMostScriptBytes = 16u << 20;      // 16 MiB
-inline constexpr std::uintmax_t kMostMapBytes = 16u << 20;         // 16 MiB
-inline constexpr std::uintmax_t kMostRecordingBytes = 512u << 20;  // 512 MiB
+// The most each kind of input may hold: far above what the game writes or ships (a map is some
+// 20 kB; a campaign's recording 4 kB headless, some 10 MB by hand with a finger moving in every
+// frame), below what exhausts memory (a recording takes some 12 times its size to read).
+inline constexpr std::uintmax_t kMostSettingsBytes = 1u << 20;    // 1 MiB
+inline constexpr std::uintmax_t kMostScriptBytes = 16u << 20;     // 16 MiB
+inline constexpr std::uintmax_t kMostMapBytes = 16u << 20;        // 16 MiB
+inline constexpr std::uintmax_t kMostRecordingBytes = 64u << 20;  // 64 MiB
 
 // Why a file cannot be taken as input, as words to follow its path ("is not a regular file");
 // nullopt when it is a regular file of at most `limit` bytes.

@@ -62,8 +62,8 @@ TEST_F(BoundedInputs, ANamedFileThatIsNoRegularFileOrTooLargeIsRefusedNamingOpti
          "cannot read the settings: it is larger than 1048576 bytes"},
         {"--script", sparse("script.json", (16u << 20) + 1),
          "cannot read the script: it is larger than 16777216 bytes"},
-        {"--replay", sparse("run.jsonl", (512u << 20) + 1),
-         "cannot read the recording: it is larger than 536870912 bytes"},
+        {"--replay", sparse("run.jsonl", (64u << 20) + 1),
+         "cannot read the recording: it is larger than 67108864 bytes"},
     };
     for (const Case& c : cases) {
         const std::string given = std::string(c.option) + " " + c.path.string();
