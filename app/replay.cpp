@@ -201,8 +201,14 @@ bool RunCapture::openReplay(const Options& given, std::string& error) {
         return false;
     }
     if (header.script) {
+        const std::string script = header.script->dump();
+        if (script.size() > engine::tools::kMostScriptBytes) {
+            error = file_ + ": the recorded script is larger than " +
+                    std::to_string(engine::tools::kMostScriptBytes) + " bytes";
+            return false;
+        }
         o.script = (scratch_ / "script.json").string();
-        if (!writeTextFile(*o.script, header.script->dump())) {
+        if (!writeTextFile(*o.script, script)) {
             error = "cannot write the replay's script to " + *o.script;
             return false;
         }

@@ -247,6 +247,12 @@ TEST_F(Replay, RecordedStepsAndOptionsPassTheCommandLinesChecks) {
              l[0]["options"]["size"] = {4294968576u, 720};
          },
          "the recorded options are damaged: size 4294968576 is out of range"},
+        {[](auto& l) { l[0]["settings"] = std::string((1u << 20) + 1, ' '); },
+         "the recorded settings are larger than 1048576 bytes"},
+        {[](auto& l) {
+             l[0]["script"] = {{{"t", 0}, {"key", std::string(16u << 20, 'W')}}};
+         },
+         "the recorded script is larger than 16777216 bytes"},
         {[](auto& l) { l[0]["options"]["map"] = "/dev/null"; },
          "the recorded map /dev/null: cannot read the map: it is not a regular file"},
     };
