@@ -17,10 +17,11 @@ std::optional<std::string> inputFileProblem(const std::filesystem::path& path,
                                             std::uintmax_t limit) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) return "does not exist";
+    if (status.type() == std::filesystem::file_type::not_found) return "does not exist";
+    if (ec) return "cannot be reached: " + ec.message();
     if (!std::filesystem::is_regular_file(status)) return "is not a regular file";
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return "cannot be read";
+    if (ec) return "cannot be reached: " + ec.message();
     if (size > limit) return tooLarge(limit);
     return std::nullopt;
 }
@@ -33,7 +34,7 @@ std::optional<std::string> readInputFile(const std::filesystem::path& path, std:
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        problem = "cannot be read";
+        problem = "cannot be opened";
         return std::nullopt;
     }
     std::string text;

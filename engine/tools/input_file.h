@@ -23,7 +23,7 @@ std::optional<std::string> inputFileProblem(const std::filesystem::path& path,
                                             std::uintmax_t limit);
 
 // The file's whole text, or nullopt and `problem` as inputFileProblem says it (or "cannot be
-// read"). A file that grows past `limit` while it is read is refused as well.
+// opened", "cannot be read"). A file that grows past `limit` while it is read is refused as well.
 std::optional<std::string> readInputFile(const std::filesystem::path& path, std::uintmax_t limit,
                                          std::string& problem);
 
