@@ -1,6 +1,11 @@
 #include "app/autoplay_run.h"
 
 #include <cstdio>
+#include <variant>
+
+#include "engine/store/profile_store.h"
+#include "game/core/keys.h"
+#include "game/scenes/scenes.h"
 
 namespace app {
 
@@ -28,9 +33,29 @@ AutoplayRun::~AutoplayRun() {
     for (const auto& r : agent_->results())
         won += r.won;
     std::printf("campaign %s: %d levels won, %d tries, %.0f s played in %.1f s (%.0fx real time)\n",
-                agent_->gaveUp() ? "stopped" : agent_->finished() ? "done" : "cut short", won,
-                static_cast<int>(agent_->results().size()), played, wall,
+                agent_->gaveUp()     ? "stopped"
+                : agent_->finished() ? "done"
+                                     : "cut short",
+                won, static_cast<int>(agent_->results().size()), played, wall,
                 wall > 0 ? played / wall : 0.0);
+}
+
+std::optional<std::string> AutoplayRun::startProblem(int scene) const {
+    // The menu starts a new game on its own; a level's Next goes where the profile says.
+    if (!agent_ || !campaign_ || scene < 1 || scene > game::kLevelCount) return std::nullopt;
+    const auto& entries = world_->store().entries();
+    const auto found = entries.find(game::keys::Level);
+    std::string level = "absent";
+    if (found != entries.end()) {
+        if (const auto* n = std::get_if<std::int32_t>(&found->second)) {
+            if (*n >= 1 && *n <= game::kLevelCount) return std::nullopt;
+            level = std::to_string(*n);
+        } else {
+            level = "the text \"" + std::get<std::string>(found->second) + "\"";
+        }
+    }
+    return "--campaign from level " + std::to_string(scene) + " needs the profile's \"Level\" " +
+           "to be a level from 1 to " + std::to_string(game::kLevelCount) + "; it is " + level;
 }
 
 int AutoplayRun::code() const {

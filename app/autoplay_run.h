@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/options.h"
 #include "engine/core/world.h"
@@ -18,6 +20,9 @@ public:
     ~AutoplayRun();
 
     bool active() const { return agent_ != nullptr; }
+    // Why a campaign cannot go on from the scene it starts in: from a level, the way on is the
+    // profile's "Level", which must then be a level to play. nullopt when it can.
+    std::optional<std::string> startProblem(int scene) const;
     bool finished() const { return agent_ && agent_->finished(); }
     // Exit code of a finished run: 1 when a campaign gave up or a single level was lost.
     int code() const;

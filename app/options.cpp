@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/tools/recording.h"
+
 namespace app {
 
 namespace {
@@ -47,6 +49,24 @@ const char* usageText() {
            "  --replay FILE      play a recorded run back on a scratch copy of its profile\n";
 }
 
+void checkShapingOptions(const Options& o) {
+    if (o.frames && *o.frames < 0) throw UsageError{"--frames cannot be negative"};
+    if (o.seconds && (!(*o.seconds >= 0) || std::isinf(*o.seconds)))
+        throw UsageError{"--seconds needs a finite S >= 0"};
+    if (!(o.dt > 0) || o.dt > engine::tools::kLongestFrameStep)
+        throw UsageError{"--dt needs 0 < S <= 10"};
+    if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot both be given"};
+    // Compared before rounding, so that a tiny --dt cannot overflow the count.
+    if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMostFramesFromSeconds))
+        throw UsageError{"--seconds S makes more than " + std::to_string(kMostFramesFromSeconds) +
+                         " frames at this --dt"};
+    if (o.size) {
+        const auto [w, h] = *o.size;
+        if (w < kSmallestSide || h < kSmallestSide || w > kLargestSide || h > kLargestSide)
+            throw UsageError{"--size needs 64..16384 on each side"};
+    }
+}
+
 Options parseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -61,14 +81,10 @@ Options parseOptions(int argc, char** argv) {
             o.headless = true;
         } else if (arg == "--frames") {
             o.frames = parseNumber<std::int64_t>(arg, value());
-            if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
         } else if (arg == "--seconds") {
             o.seconds = parseNumber<double>(arg, value());
-            if (!(*o.seconds >= 0) || std::isinf(*o.seconds))
-                throw UsageError{"--seconds needs a finite S >= 0"};
         } else if (arg == "--dt") {
             o.dt = parseNumber<double>(arg, value());
-            if (!(o.dt > 0) || o.dt > 10) throw UsageError{"--dt needs 0 < S <= 10"};
         } else if (arg == "--clock") {
             std::string text(value());
             engine::LocalDateTime t;
@@ -95,8 +111,6 @@ Options parseOptions(int argc, char** argv) {
             if (x == std::string_view::npos) throw UsageError{"--size needs WxH, like 1280x720"};
             int w = parseNumber<int>("--size", text.substr(0, x));
             int h = parseNumber<int>("--size", text.substr(x + 1));
-            if (w < 64 || h < 64 || w > 16384 || h > 16384)
-                throw UsageError{"--size needs 64..16384 on each side"};
             o.size = std::pair{w, h};
         } else if (arg == "--scene") {
             o.scene = parseNumber<int>(arg, value());
@@ -129,7 +143,7 @@ Options parseOptions(int argc, char** argv) {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
     }
-    if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot both be given"};
+    checkShapingOptions(o);
     if (o.campaign && !o.autoplay) throw UsageError{"--campaign needs --autoplay"};
     if (o.repeat && !o.campaign) throw UsageError{"--repeat needs --campaign"};
     if (o.record && o.replay) throw UsageError{"--record and --replay cannot both be given"};

@@ -41,11 +41,20 @@ struct Options {
     std::optional<std::vector<std::string>> profileCommand;
 };
 
+// --size's bounds on each side, in pixels.
+inline constexpr int kSmallestSide = 64;
+inline constexpr int kLargestSide = 16384;
+// round(--seconds / --dt) at most: some 190 days of frames at 60 a second.
+inline constexpr std::int64_t kMostFramesFromSeconds = 1'000'000'000;
+
 // Throws UsageError with a message naming the offending word.
 struct UsageError {
     std::string message;
 };
 Options parseOptions(int argc, char** argv);
+// The command line's checks of the values that shape a run (frames, seconds, dt, size), for
+// options that come from elsewhere too (a recording); throws UsageError naming the option.
+void checkShapingOptions(const Options& o);
 const char* usageText();
 
 }  // namespace app

@@ -3,12 +3,15 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "app/text_file.h"
 #include "engine/core/world.h"
 #include "engine/store/profile_store.h"
+#include "engine/tools/input_file.h"
 #include "engine/tools/state_dump.h"
 
 namespace app {
@@ -66,18 +69,42 @@ Json shapingOptions(const Options& o) {
     return j;
 }
 
+namespace {
+
+// A whole number of the recorded options as T; one T cannot hold is refused, never wrapped.
+template <class T>
+T wholeNumber(const Json& j, const char* name) {
+    bool fits = false;
+    if (j.is_number_unsigned())
+        fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    else if (j.is_number_integer())
+        fits = j.get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+               j.get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+    else
+        throw std::runtime_error(std::string(name) + " is not a whole number");
+    if (!fits) throw std::runtime_error(std::string(name) + " " + j.dump() + " is out of range");
+    return static_cast<T>(j.get<std::int64_t>());
+}
+
+}  // namespace
+
 void applyShapingOptions(const Json& j, Options& into) {
     into.headless = j.at("headless").get<bool>();
-    into.scene = j.at("scene").get<int>();
+    into.scene = wholeNumber<int>(j.at("scene"), "scene");
     into.sceneGiven = true;
     into.map.reset();
     if (!j.at("map").is_null()) into.map = j.at("map").get<std::string>();
     into.size.reset();
-    if (const Json& size = j.at("size"); !size.is_null())
-        into.size = std::pair{size.at(0).get<int>(), size.at(1).get<int>()};
+    if (const Json& size = j.at("size"); !size.is_null()) {
+        if (!size.is_array() || size.size() != 2)
+            throw std::runtime_error("size is not [width, height]");
+        into.size =
+            std::pair{wholeNumber<int>(size.at(0), "size"), wholeNumber<int>(size.at(1), "size")};
+    }
     into.dt = j.at("dt").get<double>();
     into.frames.reset();
-    if (!j.at("frames").is_null()) into.frames = j.at("frames").get<std::int64_t>();
+    if (!j.at("frames").is_null())
+        into.frames = wholeNumber<std::int64_t>(j.at("frames"), "frames");
     into.seconds.reset();
     if (!j.at("seconds").is_null()) into.seconds = j.at("seconds").get<double>();
     into.autoplay = j.at("autoplay").get<bool>();
@@ -111,9 +138,14 @@ std::unique_ptr<RunCapture> RunCapture::open(const Options& given, std::string& 
 bool RunCapture::openReplay(const Options& given, std::string& error) {
     mode_ = Mode::Replay;
     file_ = *given.replay;
+    if (auto problem =
+            inputProblem("--replay", "recording", file_, engine::tools::kMostRecordingBytes)) {
+        error = *problem;
+        return false;
+    }
     std::ifstream in(file_, std::ios::binary);
     if (!in) {
-        error = "cannot read the recording " + file_;
+        error = "--replay " + file_ + ": cannot read the recording";
         return false;
     }
     std::optional<engine::tools::Recording> read = engine::tools::parseRecording(in, file_, error);
@@ -121,11 +153,27 @@ bool RunCapture::openReplay(const Options& given, std::string& error) {
     recording_ = std::move(*read);
     const engine::tools::RecordingHeader& header = recording_.header;
 
+    // The recorded options pass the command line's checks, and its map is an input as --map's.
     Options o;
     try {
         applyShapingOptions(header.options, o);
-    } catch (const nlohmann::json::exception& e) {
+        checkShapingOptions(o);
+    } catch (const std::exception& e) {
         error = file_ + ": the recorded options are damaged: " + e.what();
+        return false;
+    } catch (const UsageError& e) {
+        error = file_ + ": the recorded options are refused: " + e.message;
+        return false;
+    }
+    if (o.map)
+        if (auto problem =
+                inputProblem("the recorded map", "map", *o.map, engine::tools::kMostMapBytes)) {
+            error = file_ + ": " + *problem;
+            return false;
+        }
+    if (header.settings && header.settings->size() > engine::tools::kMostSettingsBytes) {
+        error = file_ + ": the recorded settings are larger than " +
+                std::to_string(engine::tools::kMostSettingsBytes) + " bytes";
         return false;
     }
     o.seed = header.seed;
@@ -153,8 +201,14 @@ bool RunCapture::openReplay(const Options& given, std::string& error) {
         return false;
     }
     if (header.script) {
+        const std::string script = header.script->dump();
+        if (script.size() > engine::tools::kMostScriptBytes) {
+            error = file_ + ": the recorded script is larger than " +
+                    std::to_string(engine::tools::kMostScriptBytes) + " bytes";
+            return false;
+        }
         o.script = (scratch_ / "script.json").string();
-        if (!writeTextFile(*o.script, header.script->dump())) {
+        if (!writeTextFile(*o.script, script)) {
             error = "cannot write the replay's script to " + *o.script;
             return false;
         }
@@ -202,9 +256,10 @@ bool RunCapture::begin(engine::World& world, const engine::ads::SimulatedAds& ad
     header.profile = world.store().entries();
     header.options = shapingOptions(options_);
     std::error_code ec;
-    if (std::string text;
-        std::filesystem::exists(settingsPath, ec) && readTextFile(settingsPath, text))
-        header.settings = std::move(text);
+    std::string problem;
+    if (std::filesystem::exists(settingsPath, ec))
+        header.settings =
+            engine::tools::readInputFile(settingsPath, engine::tools::kMostSettingsBytes, problem);
     // The run has parsed the script already.
     if (script_) header.script = Json::parse(*script_, nullptr, false);
     ads.queue.inbox()->setDeliveryObserver(

@@ -18,6 +18,7 @@
 #include "engine/render/render_system.h"
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
+#include "engine/tools/input_file.h"
 #include "engine/tools/script.h"
 #include "engine/tools/state_dump.h"
 #include "engine/tools/trace.h"
@@ -32,6 +33,9 @@ namespace app {
 namespace {
 
 constexpr int kWindowedPhysicsStepCap = 5;
+// Headless frames are at most 10 s (--dt, a recording's steps) at a time scale of at most 1: 500
+// steps. The cap only stops a damaged step from stepping forever.
+constexpr int kHeadlessPhysicsStepCap = 1000;
 
 std::filesystem::path profilePath(const Options& o) {
     if (o.profile) return *o.profile;
@@ -81,6 +85,19 @@ int runGame(const Options& given) {
     const std::filesystem::path profile = profilePath(o);
     const std::filesystem::path settingsPath =
         o.settings ? std::filesystem::path(*o.settings) : profile.parent_path() / "settings.json";
+    // Named inputs are checked before anything runs; a settings file that is absent is no file.
+    std::optional<std::string> inputError;
+    std::error_code ec;
+    if (o.map) inputError = inputProblem("--map", "map", *o.map, engine::tools::kMostMapBytes);
+    if (!inputError && o.settings &&
+        std::filesystem::symlink_status(settingsPath, ec).type() !=
+            std::filesystem::file_type::not_found)
+        inputError =
+            inputProblem("--settings", "settings", settingsPath, engine::tools::kMostSettingsBytes);
+    if (inputError) {
+        std::fprintf(stderr, "dustfront: %s\n", inputError->c_str());
+        return 1;
+    }
     game::LoadedSettings loaded = game::loadSettings(settingsPath);
     for (const std::string& m : loaded.messages)
         std::fprintf(stderr, "dustfront: %s\n", m.c_str());
@@ -145,23 +162,26 @@ int runGame(const Options& given) {
     levels.mapsFolder = engine::sdl::findAssets().art.parent_path() / "maps";
     if (o.map) levels.mapOverride = std::filesystem::path(*o.map);
     world.setService<game::LevelSource>(&levels);
-    if (!o.headless) world.setMaxPhysicsStepsPerFrame(kWindowedPhysicsStepCap);
+    world.setMaxPhysicsStepsPerFrame(o.headless ? kHeadlessPhysicsStepCap
+                                                : kWindowedPhysicsStepCap);
 
     // Input first, so that a script acts after the platform's events of the same frame.
     engine::ui::UiSystem& ui = engine::ui::UiSystem::of(world);
     engine::tools::ScriptRunner* script = nullptr;
     if (o.script) {
-        std::string text;
-        if (!readTextFile(*o.script, text)) {
-            std::fprintf(stderr, "dustfront: cannot read the script %s\n", o.script->c_str());
+        std::string error;
+        const std::optional<std::string> text =
+            readInput("--script", "script", *o.script, engine::tools::kMostScriptBytes, error);
+        if (!text) {
+            std::fprintf(stderr, "dustfront: %s\n", error.c_str());
             return 1;
         }
-        engine::tools::ParsedScript parsed = engine::tools::parseScript(text);
+        engine::tools::ParsedScript parsed = engine::tools::parseScript(*text);
         if (!parsed.error.empty()) {
             std::fprintf(stderr, "dustfront: %s\n", parsed.error.c_str());
             return 1;
         }
-        capture->noteScript(text);
+        capture->noteScript(*text);
         script = &world.addSystem(
             std::make_unique<engine::tools::ScriptRunner>(std::move(parsed.entries)));
     }
@@ -200,6 +220,11 @@ int runGame(const Options& given) {
         return true;
     };
     if (code == 0 && levelFailed()) code = 1;
+    if (code == 0)
+        if (const std::optional<std::string> why = autoplay.startProblem(o.scene)) {
+            std::fprintf(stderr, "dustfront: %s\n", why->c_str());
+            code = 1;
+        }
 
     std::int64_t frames = -1;  // until the game quits itself
     if (o.frames) frames = *o.frames;

@@ -1,17 +1,35 @@
 #include "app/text_file.h"
 
 #include <fstream>
-#include <sstream>
+
+#include "engine/tools/input_file.h"
 
 namespace app {
 
-bool readTextFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+namespace {
+
+std::string inputError(std::string_view option, std::string_view what,
+                       const std::filesystem::path& path, const std::string& problem) {
+    return std::string(option) + " " + path.string() + ": cannot read the " + std::string(what) +
+           ": it " + problem;
+}
+
+}  // namespace
+
+std::optional<std::string> readInput(std::string_view option, std::string_view what,
+                                     const std::filesystem::path& path, std::uintmax_t limit,
+                                     std::string& error) {
+    std::string problem;
+    std::optional<std::string> text = engine::tools::readInputFile(path, limit, problem);
+    if (!text) error = inputError(option, what, path, problem);
+    return text;
+}
+
+std::optional<std::string> inputProblem(std::string_view option, std::string_view what,
+                                        const std::filesystem::path& path, std::uintmax_t limit) {
+    if (auto problem = engine::tools::inputFileProblem(path, limit))
+        return inputError(option, what, path, *problem);
+    return std::nullopt;
 }
 
 bool writeTextFile(const std::filesystem::path& path, const std::string& text) {

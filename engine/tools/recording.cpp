@@ -144,9 +144,11 @@ RecordedPoll pollFrom(const Json& j) {
 
 RecordedFrame frameFrom(const Json& j, std::optional<double> previousDt) {
     RecordedFrame frame;
-    if (j.contains("dt"))
+    if (j.contains("dt")) {
         frame.dt = numberOf<double>(j.at("dt"));
-    else if (previousDt)
+        if (!(frame.dt >= 0.0 && frame.dt <= kLongestFrameStep))
+            throw Damaged("a time step of " + j.at("dt").dump() + " s, outside 0..10");
+    } else if (previousDt)
         frame.dt = *previousDt;
     else
         throw Damaged("the first frame has no time step");

@@ -26,6 +26,10 @@ namespace engine::tools {
 // The version this program writes and plays; a file of any other is refused by number.
 inline constexpr int kRecordingVersion = 2;
 
+// The longest real time step of a frame, in seconds: --dt's largest, far above a window's (its
+// frames are cut to 0.25 s). A recording with a longer one is damaged.
+inline constexpr double kLongestFrameStep = 10.0;
+
 // The drawing area and its safe area, as the platform answers them.
 struct ScreenGeometry {
     int width = 0, height = 0;

@@ -1,11 +1,13 @@
 #include "game/core/settings.h"
 
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/tools/input_file.h"
 
 namespace game {
 
@@ -135,8 +137,10 @@ void network(Reader& parent, const char* key, engine::ads::SimulatedNetworkConfi
 
 bool acceptableStoreUrl(const std::string& url) {
     auto starts = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
-    // Nothing after the scheme, or white space inside, is no address to hand to the browser.
-    if (url.find_first_of(" \t\r\n") != std::string::npos) return false;
+    // Nothing after the scheme, or white space or a control character inside, is no address to hand
+    // to the browser.
+    for (const unsigned char c : url)
+        if (c <= ' ' || c == 0x7f) return false;
     return (starts("https://") && url.size() > 8) || (starts("market://") && url.size() > 9);
 }
 
@@ -176,15 +180,15 @@ LoadedSettings parseSettings(const std::string& text, const std::string& source)
 LoadedSettings loadSettings(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string problem;
+    const std::optional<std::string> text =
+        engine::tools::readInputFile(path, engine::tools::kMostSettingsBytes, problem);
+    if (!text) {
         LoadedSettings out;
-        out.messages.push_back(path.string() + ": cannot be read; using every default");
+        out.messages.push_back(path.string() + ": " + problem + "; using every default");
         return out;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseSettings(text.str(), path.string());
+    return parseSettings(*text, path.string());
 }
 
 }  // namespace game

@@ -53,7 +53,9 @@ TEST(Settings, FrameCapTakesTheOfferedRatesOrTheDisplaysAndNamesAnyOther) {
         {"120.0", 60, false},
         {R"("120")", 60, false},
         {R"("Display")", 60, false},
-        {"4294967326", 60, false},  // 30 past 2^32: not 30 once cut to an int
+        {"4294967326", 60, false},            // 30 past 2^32: not 30 once cut to an int
+        {"4294967356", 60, false},            // 60 past 2^32
+        {"18446744073709551676", 60, false},  // 60 past 2^64
         {"null", 60, false},
     };
     for (const Case& c : cases) {
@@ -103,6 +105,10 @@ TEST(Settings, EachBadFieldIsNamedAndTakesItsDefault) {
         {R"({"storePageUrl":"http://example.com/app"})", "\"storePageUrl\""},
         {R"j({"storePageUrl":"javascript:alert(1)"})j", "\"storePageUrl\""},
         {R"({"storePageUrl":"https://"})", "\"storePageUrl\""},
+        // Control characters would reach the browser's address as they are.
+        {R"({"storePageUrl":"https://example.com/\u0000app"})", "\"storePageUrl\""},
+        {R"({"storePageUrl":"https://example.com/\u001b[2Japp"})", "\"storePageUrl\""},
+        {R"({"storePageUrl":"https://example.com/\u007fapp"})", "\"storePageUrl\""},
         {R"({"framecap":30})", "\"framecap\""},
         {R"({"ads":"no"})", "\"ads\""},
         {R"({"networkA":5})", "\"networkA\""},
@@ -165,6 +171,25 @@ TEST(Settings, BrokenFileUsesEveryDefaultAndIsLeftAlone) {
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, broken);
     EXPECT_EQ(parseSettings("[1,2]", "x").messages.size(), 1u) << "an array is no settings object";
+}
+
+// A settings file is a few hundred bytes; one past 1 MiB is no settings file, whatever it holds.
+TEST(Settings, AFileLargerThanAMebibyteUsesEveryDefault) {
+    dftest::TempDir dir;
+    const std::string valid = R"({"frameCap":30})";
+    {
+        std::ofstream out(dir / "settings.json", std::ios::binary);
+        out << valid << std::string((1u << 20) + 1 - valid.size(), ' ');
+    }
+    auto loaded = game::loadSettings(dir / "settings.json");
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find("settings.json: is larger than 1048576 bytes; using every "
+                                      "default"),
+              std::string::npos)
+        << loaded.messages[0];
+    EXPECT_EQ(loaded.settings.frameCap, 60);
+    std::filesystem::resize_file(dir / "settings.json", 1u << 20);
+    EXPECT_EQ(game::loadSettings(dir / "settings.json").settings.frameCap, 30) << "1 MiB is fine";
 }
 
 TEST(Settings, StoreAddressesAcceptedOnlyWhenSafeToOpen) {

@@ -214,6 +214,64 @@ TEST_F(Replay, DamagedOrForeignFilesAreRefusedNamingTheFile) {
         refused(c.file, c.text, c.says);
 }
 
+// A recording is checked as the command line is: a time step no run takes, an option the
+// command line refuses, a number that wraps, a map that is no regular file. Each replayed for
+// ever, opened a window of any size, played another scene or read a device.
+TEST_F(Replay, RecordedStepsAndOptionsPassTheCommandLinesChecks) {
+    ASSERT_NO_FATAL_FAILURE(duelProfile(1));
+    ASSERT_NO_FATAL_FAILURE(recordDuel(1));
+    std::vector<nlohmann::ordered_json> lines;
+    {
+        std::istringstream text(fileText(in("run.jsonl")));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(nlohmann::ordered_json::parse(line));
+    }
+    ASSERT_TRUE(lines.at(1).contains("dt"));
+    using Edit = void (*)(std::vector<nlohmann::ordered_json>&);
+    struct Case {
+        Edit edit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {[](auto& l) { l[1]["dt"] = 1e300; }, "frame 0 is damaged: a time step of 1e+300 s"},
+        {[](auto& l) { l[1]["dt"] = -0.5; }, "frame 0 is damaged: a time step of -0.5 s"},
+        {[](auto& l) {
+             l[0]["options"]["size"] = {100000, 100000};
+         },
+         "the recorded options are refused: --size needs 64..16384 on each side"},
+        {[](auto& l) { l[0]["options"]["dt"] = 1e300; },
+         "the recorded options are refused: --dt needs 0 < S <= 10"},
+        {[](auto& l) { l[0]["options"]["scene"] = 4294967297u; },
+         "the recorded options are damaged: scene 4294967297 is out of range"},
+        {[](auto& l) {
+             l[0]["options"]["size"] = {4294968576u, 720};
+         },
+         "the recorded options are damaged: size 4294968576 is out of range"},
+        {[](auto& l) { l[0]["settings"] = std::string((1u << 20) + 1, ' '); },
+         "the recorded settings are larger than 1048576 bytes"},
+        {[](auto& l) {
+             l[0]["script"] = {{{"t", 0}, {"key", std::string(16u << 20, 'W')}}};
+         },
+         "the recorded script is larger than 16777216 bytes"},
+        {[](auto& l) { l[0]["options"]["map"] = "/dev/null"; },
+         "the recorded map /dev/null: cannot read the map: it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<nlohmann::ordered_json> edited = lines;
+        c.edit(edited);
+        std::ofstream out(in("edited.jsonl"), std::ios::trunc);
+        for (const auto& line : edited)
+            out << line.dump() << '\n';
+        out.close();
+        dftest::CommandResult r = dftest::runCommand(
+            "timeout 20 " + dftest::headlessProgram(DUSTFRONT_BINARY,
+                                                    "--replay " + shellQuoted(in("edited.jsonl"))));
+        EXPECT_EQ(r.code, 1) << c.says << "\n" << r.output;
+        EXPECT_NE(r.output.find(in("edited.jsonl").string() + ": " + c.says), std::string::npos)
+            << r.output;
+    }
+}
+
 // The replay plays on a scratch profile of its own: not on --profile's file, not on the player's
 // own (in the per-user data folder), not on the recorded run's; and its scratch folder goes.
 TEST_F(Replay, AReplayTouchesNoProfileButItsOwnScratchCopy) {
