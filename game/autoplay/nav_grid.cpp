@@ -16,6 +16,15 @@ using engine::Vec2;
 using engine::physics::Body;
 using engine::physics::BodyType;
 
+// The cell `cells` falls in along one axis of a grid `count` cells long: -1 before the grid and
+// `count` past it, so that no position, however far or not a number, is converted out of an
+// int's range.
+int cellAlong(double cells, int count) {
+    if (!(cells >= 0)) return -1;
+    if (cells >= count) return count;
+    return static_cast<int>(cells);
+}
+
 bool staticSolid(const engine::physics::CastHit& hit) {
     return hit.collider && !hit.collider->isTrigger() &&
            hit.collider->body().type() == BodyType::Static;
@@ -47,9 +56,16 @@ void NavGrid::build(engine::World& world, float clearance) {
         return;
     }
     min_ = lo;
-    width_ = static_cast<int>(std::ceil((hi.x - lo.x) / kCell)) + 1;
-    height_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell)) + 1;
-    blocked_.assign(static_cast<std::size_t>(width_ * height_), 0);
+    // Solids strewn far apart would ask for a grid too big to hold; it stops at kMaxCells a side
+    // and cells beyond count as blocked.
+    auto cellsAcross = [](double extent) {
+        const double cells = std::ceil(extent / kCell) + 1;
+        return std::isfinite(cells) ? static_cast<int>(std::min(cells, double(kMaxCells)))
+                                    : kMaxCells;
+    };
+    width_ = cellsAcross(double(hi.x) - lo.x);
+    height_ = cellsAcross(double(hi.y) - lo.y);
+    blocked_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     auto& physics = engine::physics::PhysicsWorld::of(world);
     std::vector<engine::physics::CastHit> hits;
     const Vec2 box{2 * clearance, 2 * clearance};
@@ -63,8 +79,8 @@ void NavGrid::build(engine::World& world, float clearance) {
 }
 
 void NavGrid::cellOf(Vec2 p, int& x, int& y) const {
-    x = static_cast<int>(std::floor((p.x - min_.x) / kCell));
-    y = static_cast<int>(std::floor((p.y - min_.y) / kCell));
+    x = cellAlong((double(p.x) - min_.x) / kCell, width_);
+    y = cellAlong((double(p.y) - min_.y) / kCell, height_);
 }
 
 Vec2 NavGrid::centre(int x, int y) const {
@@ -99,13 +115,14 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     gx = std::clamp(gx, 0, width_ - 1);
     gy = std::clamp(gy, 0, height_ - 1);
     if (!free(sx, sy)) return {};
-    const std::size_t n = static_cast<std::size_t>(width_ * height_);
+    const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     std::vector<float> cost(n, std::numeric_limits<float>::infinity());
     std::vector<int> came(n, -1);
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
     auto h = [&](int x, int y) {
-        const float dx = static_cast<float>(std::abs(x - gx)), dy = static_cast<float>(std::abs(y - gy));
+        const float dx = static_cast<float>(std::abs(x - gx)),
+                    dy = static_cast<float>(std::abs(y - gy));
         return (dx + dy) + (1.41421356f - 2.0f) * std::min(dx, dy);
     };
     const int start = index(sx, sy), goal = index(gx, gy);
@@ -154,8 +171,8 @@ bool NavGrid::clearShot(engine::World& world, Vec2 from, Vec2 to, float width,
     const float length = static_cast<float>(d.length());
     if (length < 1e-4f) return true;
     std::vector<engine::physics::CastHit> hits;
-    engine::physics::PhysicsWorld::of(world).boxCast(from, {width, width}, 0.0f, d / length,
-                                                     length, hits);
+    engine::physics::PhysicsWorld::of(world).boxCast(from, {width, width}, 0.0f, d / length, length,
+                                                     hits);
     for (const auto& hit : hits) {
         if (hit.object == target) return true;
         if (staticSolid(hit)) return false;

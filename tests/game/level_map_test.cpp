@@ -225,6 +225,9 @@ TEST(LevelMapCoordinates, EachAxisUsesItsOwnTileSize) {
     Json m = validMap();
     m["tilewidth"] = 16;
     m["tileheight"] = 8;
+    // The same pixels reach twice and four times as far: the map grows to hold them.
+    m["width"] = 40;
+    m["height"] = 40;
     object(m, 5).update({{"x", 32}, {"y", 16}, {"width", 16}, {"height", 24}});
     const LevelMap map = parsed(m);
     expectNear(onlyObstacle(map).center, {2.5f, -3.5f}, "centre");
