@@ -56,15 +56,17 @@ void NavGrid::build(engine::World& world, float clearance) {
         return;
     }
     min_ = lo;
-    // Solids strewn far apart would ask for a grid too big to hold; it stops at kMaxCells a side
-    // and cells beyond count as blocked.
-    auto cellsAcross = [](double extent) {
-        const double cells = std::ceil(extent / kCell) + 1;
-        return std::isfinite(cells) ? static_cast<int>(std::min(cells, double(kMaxCells)))
-                                    : kMaxCells;
-    };
-    width_ = cellsAcross(double(hi.x) - lo.x);
-    height_ = cellsAcross(double(hi.y) - lo.y);
+    // Solids strewn far apart would ask for a grid too big to hold (a map's loader keeps them
+    // close): the player then goes without one, straight at his goals.
+    const double across = std::ceil((double(hi.x) - lo.x) / kCell) + 1;
+    const double down = std::ceil((double(hi.y) - lo.y) / kCell) + 1;
+    if (!(across <= kMaxCells && down <= kMaxCells)) {
+        width_ = height_ = 0;
+        blocked_.clear();
+        return;
+    }
+    width_ = static_cast<int>(across);
+    height_ = static_cast<int>(down);
     blocked_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     auto& physics = engine::physics::PhysicsWorld::of(world);
     std::vector<engine::physics::CastHit> hits;

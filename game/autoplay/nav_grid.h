@@ -13,7 +13,8 @@ namespace game::autoplay {
 class NavGrid {
 public:
     static constexpr float kCell = 0.5f;
-    // Cells a side at most: 1024 units, far more than any map holds.
+    // Cells a side at most: 1024 units, far more than any map holds. Solids spread wider leave
+    // the grid unbuilt.
     static constexpr int kMaxCells = 2048;
 
     // Reads the level's static solids (walls, crates, buildings, objectives) from its physics;
