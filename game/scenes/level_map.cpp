@@ -132,12 +132,15 @@ private:
         // Larger than any level a phone screen can follow; most likely a slip of the keyboard.
         for (const char* key : {"width", "height"})
             if (doc[key].get<int>() > MapLimits::kMaxTiles)
-                fail("map", key, "at most " + std::to_string(MapLimits::kMaxTiles) + " tiles");
+                fail("map", key,
+                     "at most " + std::to_string(MapLimits::kMaxTiles) + " tiles, not " +
+                         std::to_string(doc[key].get<int>()));
         // Sizes are divided by the tile size, so a huge tile makes hair-thin walls.
         for (const char* key : {"tilewidth", "tileheight"})
             if (doc[key].get<int>() > MapLimits::kMaxTilePixels)
                 fail("map", key,
-                     "at most " + std::to_string(MapLimits::kMaxTilePixels) + " pixels");
+                     "at most " + std::to_string(MapLimits::kMaxTilePixels) + " pixels, not " +
+                         std::to_string(doc[key].get<int>()));
     }
 
     // Tiled's properties: an array of {name, type, value}.
@@ -357,10 +360,11 @@ private:
         const double margin = MapLimits::kMargin;
         if (low >= -margin && high <= tiles + margin) return;
         const char* across = std::string_view(field) == "x" ? "across" : "down";
+        const char* verb = low == high ? "lies " : "reaches ";
         fail(where, field,
-             (low < -margin ? "reaches " + shown(low) : "reaches " + shown(high)) + " tiles " +
-                 across + ", off the map (0 to " + std::to_string(tiles) + ", with " +
-                 shown(margin) + " to spare)");
+             verb + shown(low < -margin ? low : high) + " tiles " + across +
+                 ", off the map (0 to " + std::to_string(tiles) + ", with " + shown(margin) +
+                 " to spare)");
     }
 
     // Obstacles need a real area; other objects are places and may be points.
