@@ -99,12 +99,14 @@ bool NavGrid::walkable(Vec2 p) const {
 Vec2 NavGrid::nearestWalkable(Vec2 p) const {
     int cx = 0, cy = 0;
     cellOf(p, cx, cy);
+    // Ring by ring outwards, each ring's cells row by row; only the ring is visited, so a grid
+    // with no free cell costs its area, not its area times its width.
     for (int r = 0; r < std::max(width_, height_); ++r)
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+        for (int dy = -r; dy <= r; ++dy) {
+            const int step = (dy == -r || dy == r) ? 1 : std::max(1, 2 * r);
+            for (int dx = -r; dx <= r; dx += step)
                 if (free(cx + dx, cy + dy)) return centre(cx + dx, cy + dy);
-            }
+        }
     return p;
 }
 
