@@ -16,6 +16,15 @@ using engine::Vec2;
 using engine::physics::Body;
 using engine::physics::BodyType;
 
+// The cell `cells` falls in along one axis of a grid `count` cells long: -1 before the grid and
+// `count` past it, so that no position, however far or not a number, is converted out of an
+// int's range.
+int cellAlong(double cells, int count) {
+    if (!(cells >= 0)) return -1;
+    if (cells >= count) return count;
+    return static_cast<int>(cells);
+}
+
 bool staticSolid(const engine::physics::CastHit& hit) {
     return hit.collider && !hit.collider->isTrigger() &&
            hit.collider->body().type() == BodyType::Static;
@@ -47,9 +56,18 @@ void NavGrid::build(engine::World& world, float clearance) {
         return;
     }
     min_ = lo;
-    width_ = static_cast<int>(std::ceil((hi.x - lo.x) / kCell)) + 1;
-    height_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell)) + 1;
-    blocked_.assign(static_cast<std::size_t>(width_ * height_), 0);
+    // Solids strewn far apart would ask for a grid too big to hold (a map's loader keeps them
+    // close): the player then goes without one, straight at his goals.
+    const double across = std::ceil((double(hi.x) - lo.x) / kCell) + 1;
+    const double down = std::ceil((double(hi.y) - lo.y) / kCell) + 1;
+    if (!(across <= kMaxCells && down <= kMaxCells)) {
+        width_ = height_ = 0;
+        blocked_.clear();
+        return;
+    }
+    width_ = static_cast<int>(across);
+    height_ = static_cast<int>(down);
+    blocked_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     auto& physics = engine::physics::PhysicsWorld::of(world);
     std::vector<engine::physics::CastHit> hits;
     const Vec2 box{2 * clearance, 2 * clearance};
@@ -63,8 +81,8 @@ void NavGrid::build(engine::World& world, float clearance) {
 }
 
 void NavGrid::cellOf(Vec2 p, int& x, int& y) const {
-    x = static_cast<int>(std::floor((p.x - min_.x) / kCell));
-    y = static_cast<int>(std::floor((p.y - min_.y) / kCell));
+    x = cellAlong((double(p.x) - min_.x) / kCell, width_);
+    y = cellAlong((double(p.y) - min_.y) / kCell, height_);
 }
 
 Vec2 NavGrid::centre(int x, int y) const {
@@ -81,12 +99,14 @@ bool NavGrid::walkable(Vec2 p) const {
 Vec2 NavGrid::nearestWalkable(Vec2 p) const {
     int cx = 0, cy = 0;
     cellOf(p, cx, cy);
+    // Ring by ring outwards, each ring's cells row by row; only the ring is visited, so a grid
+    // with no free cell costs its area, not its area times its width.
     for (int r = 0; r < std::max(width_, height_); ++r)
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+        for (int dy = -r; dy <= r; ++dy) {
+            const int step = (dy == -r || dy == r) ? 1 : std::max(1, 2 * r);
+            for (int dx = -r; dx <= r; dx += step)
                 if (free(cx + dx, cy + dy)) return centre(cx + dx, cy + dy);
-            }
+        }
     return p;
 }
 
@@ -99,13 +119,14 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     gx = std::clamp(gx, 0, width_ - 1);
     gy = std::clamp(gy, 0, height_ - 1);
     if (!free(sx, sy)) return {};
-    const std::size_t n = static_cast<std::size_t>(width_ * height_);
+    const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     std::vector<float> cost(n, std::numeric_limits<float>::infinity());
     std::vector<int> came(n, -1);
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
     auto h = [&](int x, int y) {
-        const float dx = static_cast<float>(std::abs(x - gx)), dy = static_cast<float>(std::abs(y - gy));
+        const float dx = static_cast<float>(std::abs(x - gx)),
+                    dy = static_cast<float>(std::abs(y - gy));
         return (dx + dy) + (1.41421356f - 2.0f) * std::min(dx, dy);
     };
     const int start = index(sx, sy), goal = index(gx, gy);
@@ -154,8 +175,8 @@ bool NavGrid::clearShot(engine::World& world, Vec2 from, Vec2 to, float width,
     const float length = static_cast<float>(d.length());
     if (length < 1e-4f) return true;
     std::vector<engine::physics::CastHit> hits;
-    engine::physics::PhysicsWorld::of(world).boxCast(from, {width, width}, 0.0f, d / length,
-                                                     length, hits);
+    engine::physics::PhysicsWorld::of(world).boxCast(from, {width, width}, 0.0f, d / length, length,
+                                                     hits);
     for (const auto& hit : hits) {
         if (hit.object == target) return true;
         if (staticSolid(hit)) return false;

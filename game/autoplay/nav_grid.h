@@ -13,6 +13,9 @@ namespace game::autoplay {
 class NavGrid {
 public:
     static constexpr float kCell = 0.5f;
+    // Cells a side at most: 1024 units, far more than any map holds. Solids spread wider leave
+    // the grid unbuilt.
+    static constexpr int kMaxCells = 2048;
 
     // Reads the level's static solids (walls, crates, buildings, objectives) from its physics;
     // cells closer to them than `clearance` are blocked.
@@ -39,7 +42,9 @@ private:
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     void cellOf(engine::Vec2 p, int& x, int& y) const;
     engine::Vec2 centre(int x, int y) const;
-    bool free(int x, int y) const { return inside(x, y) && !blocked_[static_cast<std::size_t>(index(x, y))]; }
+    bool free(int x, int y) const {
+        return inside(x, y) && !blocked_[static_cast<std::size_t>(index(x, y))];
+    }
 
     engine::Vec2 min_;
     int width_ = 0, height_ = 0;

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/art_name.h"
+
 namespace game {
 
 namespace {
@@ -26,6 +28,13 @@ struct Fault {
 
 std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
+}
+
+// A number as a message shows it: 2.5, 40, 1e+38.
+std::string shown(double d) {
+    std::ostringstream out;
+    out << std::setprecision(6) << d;
+    return out.str();
 }
 
 // A number that still means something once it is narrowed to the game's floats.
@@ -81,7 +90,7 @@ public:
         readMapProperties(doc);
         const Json* layers = doc.contains("layers") ? &doc["layers"] : nullptr;
         if (!layers || !layers->is_array()) fail("map", "layers", "must be an array of layers");
-        readLayers(*layers, Vec2d{});
+        readLayers(*layers, Vec2d{}, 0);
         checkWholeMap();
         std::sort(map_.spawners.begin(), map_.spawners.end(),
                   [](const SpawnPoint& a, const SpawnPoint& b) { return a.index < b.index; });
@@ -94,7 +103,6 @@ private:
         double x = 0, y = 0;
     };
 
-    static constexpr int kMaxMapTiles = 1024;
     static constexpr std::size_t kMaxSpawnList = 1000;
 
     [[noreturn]] void fail(const std::string& where, const std::string& field,
@@ -123,8 +131,16 @@ private:
         map_.height = positiveInt(doc, "height");
         // Larger than any level a phone screen can follow; most likely a slip of the keyboard.
         for (const char* key : {"width", "height"})
-            if (doc[key].get<int>() > kMaxMapTiles)
-                fail("map", key, "at most " + std::to_string(kMaxMapTiles) + " tiles");
+            if (doc[key].get<int>() > MapLimits::kMaxTiles)
+                fail("map", key,
+                     "at most " + std::to_string(MapLimits::kMaxTiles) + " tiles, not " +
+                         std::to_string(doc[key].get<int>()));
+        // Sizes are divided by the tile size, so a huge tile makes hair-thin walls.
+        for (const char* key : {"tilewidth", "tileheight"})
+            if (doc[key].get<int>() > MapLimits::kMaxTilePixels)
+                fail("map", key,
+                     "at most " + std::to_string(MapLimits::kMaxTilePixels) + " pixels, not " +
+                         std::to_string(doc[key].get<int>()));
     }
 
     // Tiled's properties: an array of {name, type, value}.
@@ -217,8 +233,10 @@ private:
             map_.cameraFarCorner.y = static_cast<float>(floatProperty(*p, mapPlace("y")));
         if (const Property* p = find(props, "mission"))
             map_.mission = stringProperty(*p, mapPlace("mission"));
-        if (const Property* p = find(props, "ground"))
+        if (const Property* p = find(props, "ground")) {
             map_.ground = stringProperty(*p, mapPlace("ground"));
+            checkArtName(map_.ground, "map property ground", "value");
+        }
     }
 
     std::string layerName(const Json& layer, std::size_t position) const {
@@ -241,7 +259,8 @@ private:
     }
 
     // Group layers nest; a layer's offset (Tiled's Offset tool) moves everything in it.
-    void readLayers(const Json& layers, Vec2d offset) {
+    // `depth` counts the groups around these layers.
+    void readLayers(const Json& layers, Vec2d offset, int depth) {
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const Json& layer = layers[i];
             const std::string where = layerName(layer, i);
@@ -255,9 +274,15 @@ private:
             const char* key = type == "group" ? "layers" : "objects";
             if (!layer.contains(key) || !layer[key].is_array())
                 fail(where, key, "must be an array");
-            if (type == "group")
-                readLayers(layer[key], here);
-            else
+            if (type == "group") {
+                // Each group is a call deeper: a file of groups in groups must not use up the
+                // stack.
+                if (depth + 1 > MapLimits::kMaxGroupDepth)
+                    fail(where, "layers",
+                         "group layers nest at most " + std::to_string(MapLimits::kMaxGroupDepth) +
+                             " deep");
+                readLayers(layer[key], here, depth + 1);
+            } else
                 readObjects(layer[key], where, here);
         }
     }
@@ -308,6 +333,40 @@ private:
         float rotation = 0;  // the game's: counter-clockwise
     };
 
+    void checkArtName(const std::string& name, const std::string& where,
+                      const std::string& field) const {
+        // Empty names the kind's own art; anything else must be a picture in the art folder.
+        if (name.empty()) return;
+        if (const std::string problem = engine::render::artNameProblem(name); !problem.empty())
+            fail(where, field, "art name " + inQuotes(name) + " " + problem);
+    }
+
+    // A size in tiles, between the least and the greatest an obstacle may have.
+    void checkObstacleSize(double tiles, const char* field, const std::string& where) const {
+        if (tiles < MapLimits::kMinObstacle)
+            fail(where, field,
+                 "is " + shown(tiles) + " tiles; an obstacle is at least " +
+                     shown(MapLimits::kMinObstacle) + " tiles");
+        if (tiles > MapLimits::kMaxObstacle)
+            fail(where, field,
+                 "is " + shown(tiles) + " tiles; an obstacle is at most " +
+                     shown(MapLimits::kMaxObstacle) + " tiles");
+    }
+
+    // From `low` to `high` (tiles from the map's left or top edge) must lie on the map of
+    // `tiles`, give or take the margin.
+    void checkOnMap(double low, double high, int tiles, const char* field,
+                    const std::string& where) const {
+        const double margin = MapLimits::kMargin;
+        if (low >= -margin && high <= tiles + margin) return;
+        const char* across = std::string_view(field) == "x" ? "across" : "down";
+        const char* verb = low == high ? "lies " : "reaches ";
+        fail(where, field,
+             verb + shown(low < -margin ? low : high) + " tiles " + across +
+                 ", off the map (0 to " + std::to_string(tiles) + ", with " + shown(margin) +
+                 " to spare)");
+    }
+
     // Obstacles need a real area; other objects are places and may be points.
     Placed place(const Json& o, const std::string& where, Vec2d offset, bool obstacle) const {
         for (const char* key : {"x", "y"})
@@ -337,17 +396,34 @@ private:
         if (tileObject && !o["gid"].is_number_unsigned())
             fail(where, "gid", "must be a whole number");
 
+        // In tiles, and still in double: a number past a float's range must not be narrowed.
+        const Vec2d size{w / tileWidth_, h / tileHeight_};
+        if (obstacle) {
+            checkObstacleSize(size.x, "width", where);
+            checkObstacleSize(size.y, "height", where);
+        }
+
         Placed out;
         Vec2d c{x, y};
+        const double r = clockwise * std::numbers::pi / 180.0;
         if (!point && (w != 0 || h != 0)) {
             const Vec2d half{w / 2, tileObject ? -h / 2 : h / 2};
             // Tiled turns clockwise on a y-down screen, which is this matrix in pixel space.
-            const double r = clockwise * std::numbers::pi / 180.0;
             c.x += half.x * std::cos(r) - half.y * std::sin(r);
             c.y += half.x * std::sin(r) + half.y * std::cos(r);
         }
-        out.center = {static_cast<float>(c.x / tileWidth_), static_cast<float>(-c.y / tileHeight_)};
-        out.size = {static_cast<float>(w / tileWidth_), static_cast<float>(h / tileHeight_)};
+        const Vec2d centre{c.x / tileWidth_, c.y / tileHeight_};
+        // The grids of the walkable area and the built-in player cover every obstacle, so an
+        // obstacle far off the map would make them huge; a place off the map is a slip too.
+        Vec2d reach{0, 0};
+        if (obstacle) {
+            reach.x = (std::abs(size.x * std::cos(r)) + std::abs(size.y * std::sin(r))) / 2;
+            reach.y = (std::abs(size.x * std::sin(r)) + std::abs(size.y * std::cos(r))) / 2;
+        }
+        checkOnMap(centre.x - reach.x, centre.x + reach.x, map_.width, "x", where);
+        checkOnMap(centre.y - reach.y, centre.y + reach.y, map_.height, "y", where);
+        out.center = {static_cast<float>(centre.x), static_cast<float>(-centre.y)};
+        out.size = {static_cast<float>(size.x), static_cast<float>(size.y)};
         out.rotation = static_cast<float>(0.0 - clockwise);
         return out;
     }
@@ -355,6 +431,10 @@ private:
     void readObjects(const Json& objects, const std::string& layerWhere, Vec2d offset) {
         for (std::size_t i = 0; i < objects.size(); ++i) {
             const Json& o = objects[i];
+            // Every object costs the level's start some work; thousands are a generated file.
+            if (++objectCount_ > MapLimits::kMaxObjects)
+                fail(layerWhere, "objects",
+                     "more than " + std::to_string(MapLimits::kMaxObjects) + " objects in the map");
             if (!o.is_object())
                 fail(layerWhere + " object " + std::to_string(i + 1), "object",
                      "must be an object");
@@ -393,9 +473,6 @@ private:
 
     void readObstacle(const Json& o, const std::string& where, const std::string& type,
                       const Placed& at, const Properties& props) {
-        // Even a positive pixel size can vanish once narrowed to world units.
-        if (!(at.size.x > 0)) fail(where, "width", "must be a positive number");
-        if (!(at.size.y > 0)) fail(where, "height", "must be a positive number");
         Obstacle ob;
         ob.kind = type == "wall"    ? Obstacle::Kind::Wall
                   : type == "crate" ? Obstacle::Kind::Crate
@@ -404,8 +481,10 @@ private:
         ob.center = at.center;
         ob.size = at.size;
         ob.rotation = at.rotation;
-        if (const Property* p = find(props, "sprite"))
+        if (const Property* p = find(props, "sprite")) {
             ob.sprite = stringProperty(*p, objectPlace(where, "sprite"));
+            checkArtName(ob.sprite, where, "sprite");
+        }
         map_.obstacles.push_back(std::move(ob));
     }
 
@@ -430,8 +509,9 @@ private:
         if (!whyNot.empty()) fail(where, "bots", whyNot);
         // One bot every 10 seconds: this many is already hours of play from one spawn point.
         if (sp.codes.size() > kMaxSpawnList)
-            fail(where, "bots", "at most " + std::to_string(kMaxSpawnList) + " bots, not " +
-                                    std::to_string(sp.codes.size()));
+            fail(where, "bots",
+                 "at most " + std::to_string(kMaxSpawnList) + " bots, not " +
+                     std::to_string(sp.codes.size()));
         sp.position = at.center;
         map_.spawners.push_back(std::move(sp));
     }
@@ -455,6 +535,7 @@ private:
     int tileWidth_ = 1, tileHeight_ = 1;
     LevelMap map_;
     bool playerSeen_ = false;
+    int objectCount_ = 0;
     std::array<bool, 3> spawnerSeen_{};
 };
 

@@ -48,6 +48,20 @@ struct LevelMap {
     std::string ground;   // ground art name
 };
 
+// What a map may hold. Every bound is far above the shipped levels (60 x 45 tiles of 32 px,
+// obstacles 1 to 60 units, groups one deep, 61 objects) and keeps what the game derives from a
+// map small: the walkable area and the built-in player's grid (half-unit cells over the map),
+// a wall's repeated art (its length over its thickness) and the layer reader's own stack.
+struct MapLimits {
+    static constexpr int kMaxTiles = 128;        // width and height, in tiles
+    static constexpr int kMaxTilePixels = 1024;  // tilewidth and tileheight
+    static constexpr int kMaxGroupDepth = 16;    // group layers inside group layers
+    static constexpr int kMaxObjects = 1024;     // objects on all layers together
+    static constexpr double kMinObstacle = 0.1;  // an obstacle's width and height, in units
+    static constexpr double kMaxObstacle = kMaxTiles;
+    static constexpr double kMargin = 16;  // how far outside the map an object may lie, in units
+};
+
 struct MapLoad {
     std::optional<LevelMap> map;  // set only when the whole file was read and checked
     // "<file>: <object or property>: <field>: <what is wrong>" when not.

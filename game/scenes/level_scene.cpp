@@ -65,12 +65,16 @@ const char* obstacleArt(const Obstacle& o) {
 
 // A long wall or a row of crates repeats its art along its length, one piece about as long as
 // the obstacle is thick, instead of stretching one picture over all of it. A building is one roof.
+// A hair-thin wall stretches its pieces instead: each is an object of its own.
+constexpr long kMaxArtPieces = 128;
+
 void addObstacleArt(World& w, GameObject& o, const Obstacle& ob) {
     const char* art = obstacleArt(ob);
     const bool across = ob.size.x >= ob.size.y;
     const float length = across ? ob.size.x : ob.size.y;
     const float thickness = across ? ob.size.y : ob.size.x;
-    const long pieces = std::max(1L, std::lround(length / thickness));
+    const float ratio = std::min(length / thickness, static_cast<float>(kMaxArtPieces));
+    const long pieces = std::max(1L, std::lround(ratio));
     if (ob.kind != Obstacle::Kind::Wall || pieces == 1) {
         draw::addSprite(o, art, ob.size, draw::kObstacle);
         return;

@@ -20,6 +20,14 @@ bool covers(const Obstacle& o, engine::Vec2 p, float clearance) {
     return std::abs(lx) <= o.size.x / 2 + clearance && std::abs(ly) <= o.size.y / 2 + clearance;
 }
 
+// The cell `cells` falls in, kept within -1 .. `count` so that a far obstacle or start is never
+// converted out of an int's range.
+int cellAlong(float cells, int count) {
+    if (!(cells >= 0)) return -1;
+    if (cells >= static_cast<float>(count)) return count;
+    return static_cast<int>(cells);
+}
+
 }  // namespace
 
 WalkableArea walkableArea(const LevelMap& map) {
@@ -41,18 +49,16 @@ WalkableArea walkableArea(const LevelMap& map) {
     for (const Obstacle& o : map.obstacles) {
         // Only the cells under the obstacle's turned box, grown by the clearance, can be covered.
         const float reach = std::hypot(o.size.x, o.size.y) / 2 + WalkableArea::kClearance;
-        const int x0 = std::max(0, static_cast<int>(std::floor((o.center.x - reach) / cell)));
-        const int x1 =
-            std::min(columns - 1, static_cast<int>(std::floor((o.center.x + reach) / cell)));
-        const int y0 = std::max(0, static_cast<int>(std::floor((-o.center.y - reach) / cell)));
-        const int y1 =
-            std::min(rows - 1, static_cast<int>(std::floor((-o.center.y + reach) / cell)));
+        const int x0 = std::max(0, cellAlong((o.center.x - reach) / cell, columns));
+        const int x1 = std::min(columns - 1, cellAlong((o.center.x + reach) / cell, columns));
+        const int y0 = std::max(0, cellAlong((-o.center.y - reach) / cell, rows));
+        const int y1 = std::min(rows - 1, cellAlong((-o.center.y + reach) / cell, rows));
         for (int cy = y0; cy <= y1; ++cy)
             for (int cx = x0; cx <= x1; ++cx)
                 if (covers(o, centre(cx, cy), WalkableArea::kClearance)) at(cx, cy) = 1;
     }
-    const int sx = static_cast<int>(std::floor(map.playerStart.x / cell));
-    const int sy = static_cast<int>(std::floor(-map.playerStart.y / cell));
+    const int sx = cellAlong(map.playerStart.x / cell, columns);
+    const int sy = cellAlong(-map.playerStart.y / cell, rows);
     if (sx < 0 || sy < 0 || sx >= columns || sy >= rows || at(sx, sy)) return area;
 
     // Four ways, as the soldier's stick has them; a diagonal squeeze between two corners is not

@@ -1,5 +1,7 @@
 // The built-in player's map of the ground: ways round walls, none through them, and which shots
 // a wall stops.
+#include <limits>
+
 #include "engine/physics/body.h"
 #include "engine/physics/physics_world.h"
 #include "game/autoplay/nav_grid.h"
@@ -66,6 +68,33 @@ TEST_F(NavGridTest, AClosedBoxIsApproachedAsNearAsTheWallsLet) {
     const std::vector<Vec2> toCorner = grid.path({4, 4}, {0.2f, 0.2f});
     ASSERT_FALSE(toCorner.empty());
     EXPECT_LT(engine::distance(toCorner.back(), {0.2f, 0.2f}), 1.5) << "into the room's corner";
+}
+
+TEST_F(NavGridTest, PositionsFarOffTheGridOrNotNumbersStayOffIt) {
+    room();
+    h.step();
+    grid.build(h.world(), 0.45f);
+    const float far = std::numeric_limits<float>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Vec2 p : {Vec2{far, 5}, Vec2{-far, 5}, Vec2{5, far}, Vec2{5, -far}, Vec2{nan, nan}})
+        EXPECT_FALSE(grid.walkable(p)) << p.x << ", " << p.y;
+    // From far away, the way starts at the nearest cell the grid has.
+    const std::vector<Vec2> back = grid.path({far, -far}, {5, 5});
+    ASSERT_FALSE(back.empty());
+    for (Vec2 p : back)
+        EXPECT_TRUE(grid.walkable(p));
+    const std::vector<Vec2> out = grid.path({5, 5}, {-far, far});
+    ASSERT_FALSE(out.empty());
+    EXPECT_TRUE(grid.walkable(out.back()));
+}
+
+TEST_F(NavGridTest, SolidsTooFarApartForAGridLeaveItUnbuilt) {
+    wall({0, 0}, {1, 1});
+    wall({1e7f, 1e7f}, {1, 1});
+    h.step();
+    grid.build(h.world(), 0.45f);
+    EXPECT_FALSE(grid.built());
+    EXPECT_TRUE(grid.path({0, 2}, {5, 5}).empty());
 }
 
 }  // namespace

@@ -211,6 +211,25 @@ TEST(ShippedLevels, EveryLevelOfTheCampaignHasAMapTheGameAccepts) {
     EXPECT_EQ(shipped().size(), static_cast<std::size_t>(game::kLevelCount));
 }
 
+// The loader's bounds leave room to grow: a level twice as big in every way still loads.
+TEST(ShippedLevels, EveryLevelKeepsWellInsideTheMapLimits) {
+    using Limits = game::MapLimits;
+    for (const Shipped& s : shipped()) {
+        const LevelMap& m = s.map;
+        EXPECT_LE(2 * std::max(m.width, m.height), Limits::kMaxTiles) << s.file;
+        const std::size_t objects = m.obstacles.size() + m.spawners.size() + m.turrets.size() + 1 +
+                                    (m.guardedObjective ? 1 : 0) + (m.targetVehicle ? 1 : 0) +
+                                    (m.collectPoint ? 1 : 0);
+        EXPECT_LE(2 * objects, static_cast<std::size_t>(Limits::kMaxObjects)) << s.file;
+        for (const Obstacle& o : m.obstacles) {
+            EXPECT_GE(std::min(o.size.x, o.size.y), 2 * Limits::kMinObstacle)
+                << s.file << " " << o.name;
+            EXPECT_LE(2 * std::max(o.size.x, o.size.y), Limits::kMaxObstacle)
+                << s.file << " " << o.name;
+        }
+    }
+}
+
 TEST(ShippedLevels, EachChapterHasItsOwnGroundAndArt) {
     for (const Shipped& s : shipped()) {
         const char* ground = s.desert() ? "ground/desert" : "ground/city";

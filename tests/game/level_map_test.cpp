@@ -225,6 +225,9 @@ TEST(LevelMapCoordinates, EachAxisUsesItsOwnTileSize) {
     Json m = validMap();
     m["tilewidth"] = 16;
     m["tileheight"] = 8;
+    // The same pixels reach twice and four times as far: the map grows to hold them.
+    m["width"] = 40;
+    m["height"] = 40;
     object(m, 5).update({{"x", 32}, {"y", 16}, {"width", 16}, {"height", 24}});
     const LevelMap map = parsed(m);
     expectNear(onlyObstacle(map).center, {2.5f, -3.5f}, "centre");
@@ -523,6 +526,169 @@ TEST(LevelMapErrors, EachFaultNamesTheFileThePlaceAndTheField) {
         EXPECT_GT(load.error.size(), head.size()) << c.fault << ": says what is wrong";
         EXPECT_NE(load.error.find(c.detail), std::string::npos) << c.fault << ": " << load.error;
     }
+}
+
+// ---- bounds: what a hostile or mistyped map cannot make the game do
+
+// `depth` group layers, each inside the one before, around an empty object layer.
+Json nestedGroups(int depth) {
+    Json layer = {
+        {"id", 100}, {"name", "Inner"}, {"type", "objectgroup"}, {"objects", Json::array()}};
+    for (int d = depth; d >= 1; --d)
+        layer = {{"id", 100 + d},
+                 {"name", "Group " + std::to_string(d)},
+                 {"type", "group"},
+                 {"layers", Json::array({layer})}};
+    return layer;
+}
+
+void setSprite(Json& m, const std::string& name) {
+    object(m, 5)["properties"] = {{{"name", "sprite"}, {"type", "string"}, {"value", name}}};
+}
+
+TEST(LevelMapBounds, MapsAtTheEdgeOfEveryBoundLoad) {
+    struct Case {
+        const char* edge;
+        void (*edit)(Json&);
+    };
+    const Case cases[] = {
+        {"groups 16 deep", [](Json& m) { m["layers"].push_back(nestedGroups(16)); }},
+        {"a crate 0.1 tiles thick", [](Json& m) { object(m, 5)["height"] = 3.2; }},
+        {"a wall 128 tiles long on a map 128 wide",
+         [](Json& m) {
+             m["width"] = 128;
+             object(m, 5).update({{"type", "wall"}, {"x", 0}, {"y", 0}, {"width", 4096}});
+         }},
+        {"tiles of 1024 px",
+         [](Json& m) {
+             m["tilewidth"] = 1024;
+             object(m, 5)["width"] = 1024;
+         }},
+        {"a start 16 tiles left of the map", [](Json& m) { object(m, 1)["x"] = -512; }},
+        {"a start 16 tiles below the map", [](Json& m) { object(m, 1)["y"] = 832; }},
+        {"1024 objects",
+         [](Json& m) {
+             for (int id = 6; id <= 1024; ++id)
+                 objects(m).push_back(point(id, "turret", 32, 32));
+         }},
+        {"art in folders", [](Json& m) { setSprite(m, "world/city-wall_2.v1"); }},
+    };
+    for (const Case& c : cases) {
+        Json m = validMap();
+        c.edit(m);
+        const auto load = parseLevelMap(m.dump(), "edge.json");
+        EXPECT_TRUE(load.map) << c.edge << ": " << load.error;
+    }
+}
+
+TEST(LevelMapBounds, MapsPastABoundAreRefusedNamingTheField) {
+    struct Case {
+        const char* fault;
+        void (*edit)(Json&);
+        const char* where;
+        const char* field;
+        const char* detail = "";
+    };
+    const Case cases[] = {
+        {"groups 17 deep", [](Json& m) { m["layers"].push_back(nestedGroups(17)); },
+         "layer 117 (Group 17)", "layers", "16"},
+        {"a crate under 0.1 tiles thick", [](Json& m) { object(m, 5)["height"] = 3.1; },
+         "object 5 (Crate A)", "height", "at least"},
+        {"a wall 0.0001 px thick",
+         [](Json& m) {
+             object(m, 5).update({{"type", "wall"}, {"height", 0.0001}});
+         },
+         "object 5 (Crate A)", "height", "at least"},
+        {"a wall 0.00001 px thick",
+         [](Json& m) {
+             object(m, 5).update({{"type", "wall"}, {"height", 0.00001}});
+         },
+         "object 5 (Crate A)", "height"},
+        {"a wall longer than the largest map",
+         [](Json& m) {
+             m["width"] = 128;
+             object(m, 5).update({{"type", "wall"}, {"x", 0}, {"y", 0}, {"width", 4128}});
+         },
+         "object 5 (Crate A)", "width", "at most"},
+        {"a tile 2147483647 px wide", [](Json& m) { m["tilewidth"] = 2147483647; }, "map",
+         "tilewidth"},
+        {"a tile 1025 px high", [](Json& m) { m["tileheight"] = 1025; }, "map", "tileheight"},
+        {"a map 129 tiles wide", [](Json& m) { m["width"] = 129; }, "map", "width"},
+        {"a map 129 tiles high", [](Json& m) { m["height"] = 129; }, "map", "height"},
+        {"a start at the float's limit", [](Json& m) { object(m, 1)["x"] = 3.4e38; },
+         "object 1 (Start)", "x"},
+        {"a start just past the left margin", [](Json& m) { object(m, 1)["x"] = -513; },
+         "object 1 (Start)", "x", "off the map"},
+        {"a start just past the bottom margin", [](Json& m) { object(m, 1)["y"] = 833; },
+         "object 1 (Start)", "y", "off the map"},
+        {"a spawner far above the map", [](Json& m) { object(m, 2)["y"] = -3.4e38; }, "object 2",
+         "y"},
+        {"offsets of nested groups adding up past the float's limit",
+         [](Json& m) {
+             Json things = m["layers"][0];
+             things["offsetx"] = 3.4e38;
+             m["layers"] = {{{"id", 7},
+                             {"type", "group"},
+                             {"offsetx", 3.4e38},
+                             {"layers", Json::array({things})}}};
+         },
+         "object 1 (Start)", "x"},
+        {"a long wall turned to hang off the map's bottom",
+         [](Json& m) {
+             object(m, 5).update(
+                 {{"type", "wall"}, {"x", 0}, {"y", 0}, {"width", 1280}, {"rotation", 90}});
+         },
+         "object 5 (Crate A)", "y"},
+        {"1025 objects",
+         [](Json& m) {
+             for (int id = 6; id <= 1025; ++id)
+                 objects(m).push_back(point(id, "turret", 32, 32));
+         },
+         "layer 1 (Things)", "objects", "1024"},
+        {"art up out of the art folder", [](Json& m) { setSprite(m, "../../../etc/passwd"); },
+         "object 5 (Crate A)", "sprite", "\"../../../etc/passwd\""},
+        {"art climbing out from inside a folder", [](Json& m) { setSprite(m, "world/../../x"); },
+         "object 5 (Crate A)", "sprite", ".."},
+        {"art at an absolute path", [](Json& m) { setSprite(m, "/tmp/art"); }, "object 5 (Crate A)",
+         "sprite", "absolute"},
+        {"art with backslashes", [](Json& m) { setSprite(m, "world\\wall"); }, "object 5 (Crate A)",
+         "sprite", "\\"},
+        {"art on a drive", [](Json& m) { setSprite(m, "C:world/wall"); }, "object 5 (Crate A)",
+         "sprite"},
+        {"ground out of the art folder",
+         [](Json& m) {
+             m["properties"] = {{{"name", "ground"}, {"type", "string"}, {"value", "../../x"}}};
+         },
+         "map property ground", "value", "\"../../x\""},
+    };
+    for (const Case& c : cases) {
+        Json m = validMap();
+        c.edit(m);
+        const auto load = parseLevelMap(m.dump(), "bounds.json");
+        EXPECT_FALSE(load.map) << c.fault;
+        const std::string head = std::string("bounds.json: ") + c.where + ": " + c.field + ": ";
+        EXPECT_EQ(load.error.rfind(head, 0), 0u)
+            << c.fault << "\n  got: " << load.error << "\n  want it to start: " << head;
+        EXPECT_NE(load.error.find(c.detail), std::string::npos) << c.fault << ": " << load.error;
+    }
+}
+
+TEST(LevelMapBounds, GroupsThirtyThousandDeepAreRefusedNotFollowed) {
+    // As deep as the file that overflowed the reader's stack, written straight into the text.
+    constexpr int kDepth = 30000;
+    const std::string map = validMap().dump();
+    const std::size_t layersEnd = map.rfind(']');  // no array follows "layers" in the dump
+    std::string text = map.substr(0, layersEnd) + ",";
+    for (int d = 0; d < kDepth; ++d)
+        text += R"({"type":"group","layers":[)";
+    for (int d = 0; d < kDepth; ++d)
+        text += "]}";
+    text += map.substr(layersEnd);
+    const auto load = parseLevelMap(text, "deep.json");
+    EXPECT_FALSE(load.map);
+    EXPECT_EQ(load.error.rfind("deep.json: layer #1: layers: group layers nest at most 16 deep", 0),
+              0u)
+        << load.error;
 }
 
 TEST(LevelMapErrors, TextThatIsNotAJsonMap) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/render/art_name.h"
+
 namespace engine::sdl {
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path artFolder, LogSink log)
@@ -40,8 +42,19 @@ SDL_Texture* SpriteCache::get(const std::string& name, float pixels) {
 }
 
 TexturePtr SpriteCache::rasterise(const std::string& name, int step) {
+    // Names come from level maps, which anyone can write: no name may reach a file elsewhere.
+    if (const std::string problem = render::artNameProblem(name); !problem.empty()) {
+        log_("sprite '" + name + "' refused: the name " + problem + "; drawing a placeholder");
+        return nullptr;
+    }
+    const std::filesystem::path svg = artFolder_ / (name + ".svg");
+    if (!render::staysInside(artFolder_, svg)) {
+        log_("sprite '" + name + "' refused: it leads outside the art folder (" + svg.string() +
+             "); drawing a placeholder");
+        return nullptr;
+    }
     // Through SDL_RWops rather than std::ifstream so that a phone reads the APK's assets.
-    const std::string path = (artFolder_ / (name + ".svg")).string();
+    const std::string path = svg.string();
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) {
         log_("sprite '" + name + "' not found (" + path + "); drawing a placeholder");
