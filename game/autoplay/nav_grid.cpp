@@ -16,13 +16,16 @@ using engine::Vec2;
 using engine::physics::Body;
 using engine::physics::BodyType;
 
-// The cell `cells` falls in along one axis of a grid `count` cells long: -1 before the grid and
-// `count` past it, so that no position, however far or not a number, is converted out of an
-// int's range.
-int cellAlong(double cells, int count) {
-    if (!(cells >= 0)) return -1;
-    if (cells >= count) return count;
-    return static_cast<int>(cells);
+// The cell `cells` falls in along one axis of a grid `count` cells long. Within a grid's length
+// of either end it is the plain floor, computed in float as it always was (the built-in player's
+// runs depend on it to the last bit); further out, or not a number, it stops at that distance,
+// so that no position is converted out of an int's range.
+int cellAlong(float cells, int count) {
+    const float lowest = -static_cast<float>(count) - 1.0f;
+    const float highest = 2.0f * static_cast<float>(count) + 1.0f;
+    if (!(cells >= lowest)) return static_cast<int>(lowest);
+    if (cells >= highest) return static_cast<int>(highest);
+    return static_cast<int>(std::floor(cells));
 }
 
 bool staticSolid(const engine::physics::CastHit& hit) {
@@ -81,8 +84,8 @@ void NavGrid::build(engine::World& world, float clearance) {
 }
 
 void NavGrid::cellOf(Vec2 p, int& x, int& y) const {
-    x = cellAlong((double(p.x) - min_.x) / kCell, width_);
-    y = cellAlong((double(p.y) - min_.y) / kCell, height_);
+    x = cellAlong((p.x - min_.x) / kCell, width_);
+    y = cellAlong((p.y - min_.y) / kCell, height_);
 }
 
 Vec2 NavGrid::centre(int x, int y) const {
