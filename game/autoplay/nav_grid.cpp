@@ -102,6 +102,9 @@ bool NavGrid::walkable(Vec2 p) const {
 Vec2 NavGrid::nearestWalkable(Vec2 p) const {
     int cx = 0, cy = 0;
     cellOf(p, cx, cy);
+    // From off the grid the search starts at its edge, so that it reaches the grid at all.
+    cx = std::clamp(cx, -1, width_);
+    cy = std::clamp(cy, -1, height_);
     // Ring by ring outwards, each ring's cells row by row; only the ring is visited, so a grid
     // with no free cell costs its area, not its area times its width.
     for (int r = 0; r < std::max(width_, height_); ++r)
