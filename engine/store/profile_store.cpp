@@ -477,6 +477,8 @@ bool ProfileStore::connect(int attempt) {
         if (!loaded_) adopt(std::move(found.values));
         if (writable && prepareForWrites(found.needsStamp, found.userVersion)) {
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            // A log grown by an earlier run (or an older version) gives its space back now.
+            keepLogSmall();
             return true;
         }
         if (writable) writeProblem = failure_;
@@ -653,6 +655,7 @@ bool ProfileStore::flushPending() {
             }
         }
         pending_.clear();
+        keepLogSmall();
     }
     if (wasWaiting) {
         log("profile store: saving works again; every waiting write is on disk");
@@ -660,6 +663,25 @@ bool ProfileStore::flushPending() {
         loggedFailure_.clear();
     }
     return true;
+}
+
+// Left alone, the log only grows until a checkpoint, and on a small volume it can take the last
+// free space and keep it: every write would then fail, in this run and the next. Copying it into
+// the file after each commit keeps it empty at rest. A checkpoint that fails loses nothing (the
+// commit is in the log) and is tried again after the next write.
+void ProfileStore::keepLogSmall() {
+    if (!db_ || inMemory()) return;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+        const std::string text = sqlite3_errmsg(db_);
+        if (text != loggedCheckpoint_) {
+            loggedCheckpoint_ = text;
+            log("profile store: could not fold the log into " + path_.string() + ": " + text);
+        }
+    } else if (rc == SQLITE_OK) {
+        loggedCheckpoint_.clear();
+    }
 }
 
 bool ProfileStore::moveAside(const std::string& why) {

@@ -124,6 +124,7 @@ private:
     void write(PendingWrite write);
     void land(const std::string& what);
     bool flushPending();
+    void keepLogSmall();
     void retry();
     bool moveAside(const std::string& why);
     void closeDb();
@@ -140,6 +141,7 @@ private:
     std::optional<double> lastRetry_;  // empty: the last try was not made from maintain()
     Failure failure_;
     std::string loggedFailure_;
+    std::string loggedCheckpoint_;
     std::map<std::string, StoreValue, std::less<>> values_;
     std::deque<PendingWrite> pending_;
     Listener* listener_ = nullptr;

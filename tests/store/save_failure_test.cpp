@@ -237,3 +237,25 @@ TEST_F(SaveFailureTest, AGroupLandsWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a small volume a log that only grows takes the last free space, and then nothing saves
+// again. Each write folds it back into the file, so it stays about one transaction long.
+TEST_F(SaveFailureTest, TheLogStaysSmallWhileTheGameWrites) {
+    const std::filesystem::path wal = std::filesystem::path(path.string() + "-wal");
+    auto walSize = [&] {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(wal, ec);
+        return ec ? std::uintmax_t{0} : size;
+    };
+    auto store = open();
+    for (int i = 0; i < 300; ++i) {
+        store->writeString("key" + std::to_string(i), std::string(200, 'x'));
+        ASSERT_LE(walSize(), 32u * 1024) << "after write " << i;
+    }
+    EXPECT_FALSE(store->savePending());
+    EXPECT_EQ(onDisk().size(), 300u);
+}
+
+}  // namespace
