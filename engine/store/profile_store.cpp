@@ -381,11 +381,32 @@ void ProfileStore::retry() {
 }
 
 void ProfileStore::open() {
-    if (!connect()) {
-        log("profile store: " + path_.string() + " cannot be written yet: " + failure_.text +
-            (loaded_ ? "" : " (nothing could be read either)"));
-        loggedFailure_ = failure_.text;
+    if (connect()) return;
+    log("profile store: " + path_.string() + " cannot be written yet: " + failure_.text +
+        (loaded_ ? "" : " (nothing could be read either)"));
+    loggedFailure_ = failure_.text;
+    if (loaded_ || !fileExists()) return;
+    // Starting empty here would put a new profile on top of the real one once it can be read.
+    unreadable_ = true;
+    toldPlayer_ = true;  // this message covers the writes that cannot land meanwhile
+    log("profile store: " + path_.string() +
+        " exists but cannot be read; nothing will be written to it until it can be");
+    if (options_.notifyPlayer) {
+        options_.notifyPlayer("Your saved progress cannot be loaded right now (" +
+                              playerReason(failure_.code, failure_.text) +
+                              "). The save file is kept as it is and nothing is written over it; "
+                              "the game keeps trying.");
     }
+}
+
+// Anything at the path counts, and so does a path we may not even look at: only a file that is
+// surely absent may be started anew.
+bool ProfileStore::fileExists() const {
+    if (inMemory()) return false;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path_, ec);
+    if (ec) return ec != std::errc::no_such_file_or_directory;
+    return status.type() != std::filesystem::file_type::not_found;
 }
 
 bool ProfileStore::inMemory() const {
@@ -443,9 +464,11 @@ bool ProfileStore::connect(int attempt) {
                 found.verdict = Inspection::Verdict::MoveAside;
                 found.why = *why;
             }
-        // An immutable reader ignores the WAL, so a file caught halfway through a checkpoint can
-        // look damaged to it; only a reader that sees the whole file may have it moved aside.
-        if (found.verdict == Inspection::Verdict::MoveAside && access == Access::Immutable) {
+        // An immutable reader ignores the WAL: with one beside the file it would see older values
+        // (and a file caught halfway through a checkpoint can look damaged to it). Only a reader
+        // that sees the whole file may fill the copy or have the file moved aside.
+        if (access == Access::Immutable && found.verdict != Inspection::Verdict::Unreadable &&
+            (found.verdict == Inspection::Verdict::MoveAside || walHoldsWrites())) {
             found.verdict = Inspection::Verdict::Unreadable;
             found.code = SQLITE_CANTOPEN;
         }
@@ -489,10 +512,21 @@ bool ProfileStore::connect(int attempt) {
     return false;
 }
 
-// Takes what the file holds as the base; writes the game made while the file could not be read
-// at all are still waiting in the queue and go on top, as they did when the game made them.
+// Takes what the file holds as the base. A file that was there but could not be read wins over
+// everything the game did meanwhile (that was done on an empty profile, not on the player's).
+// Writes made while there was no file at all go on top, as they did when the game made them.
 void ProfileStore::adopt(std::map<std::string, StoreValue, std::less<>> found) {
     values_ = std::move(found);
+    if (unreadable_) {
+        unreadable_ = false;
+        log("profile store: " + path_.string() + " can be read now; " +
+            std::to_string(pending_.size()) +
+            " writes made while it could not be read were dropped");
+        pending_.clear();
+        if (options_.notifyPlayer) {
+            options_.notifyPlayer("Your saved progress could be loaded now.");
+        }
+    }
     for (const PendingWrite& write : pending_) {
         if (write.kind == PendingWrite::Kind::EraseAll) {
             values_.clear();
@@ -637,8 +671,9 @@ void ProfileStore::land(const std::string& what) {
 // everything queued while the disk refused) reach the disk together or not at all.
 bool ProfileStore::flushPending() {
     const bool wasWaiting = toldPlayer_;
+    if (!pending_.empty() && !connect()) return false;
+    // Connecting may have dropped the queue (a file that could not be read wins over it).
     if (!pending_.empty()) {
-        if (!connect()) return false;
         if (pending_.size() == 1) {
             if (!apply(pending_.front())) return false;
         } else {
@@ -682,6 +717,13 @@ void ProfileStore::keepLogSmall() {
     } else if (rc == SQLITE_OK) {
         loggedCheckpoint_.clear();
     }
+}
+
+bool ProfileStore::walHoldsWrites() const {
+    std::error_code ec;
+    const auto size =
+        std::filesystem::file_size(std::filesystem::path(path_.string() + "-wal"), ec);
+    return !ec && size > 0;
 }
 
 bool ProfileStore::moveAside(const std::string& why) {

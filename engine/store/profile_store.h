@@ -87,6 +87,10 @@ public:
     const std::map<std::string, StoreValue, std::less<>>& entries() const { return values_; }
     const std::filesystem::path& path() const { return path_; }
 
+    // True while a profile exists at the path but could not be read: its values are unknown, so
+    // nothing is written to it (the writes meanwhile are dropped once it can be read) and the
+    // game must not start a new profile over it.
+    bool unreadable() const { return unreadable_; }
     // True while some write has not reached the disk yet.
     bool savePending() const { return !pending_.empty(); }
     // Tries the queued writes again, in order, if retryInterval has passed since the last try.
@@ -129,6 +133,8 @@ private:
     bool moveAside(const std::string& why);
     void closeDb();
     bool inMemory() const;
+    bool fileExists() const;
+    bool walHoldsWrites() const;
     void log(const std::string& line) const;
 
     std::filesystem::path path_;
@@ -136,7 +142,8 @@ private:
     sqlite3* db_ = nullptr;  // owned; open only while it can take writes, closed in closeDb()
     Statement upsert_;
     Statement erase_;
-    bool loaded_ = false;  // values_ holds what the file had (or the file was new)
+    bool loaded_ = false;      // values_ holds what the file had (or the file was new)
+    bool unreadable_ = false;  // see unreadable()
     bool toldPlayer_ = false;
     std::optional<double> lastRetry_;  // empty: the last try was not made from maintain()
     Failure failure_;

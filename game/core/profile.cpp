@@ -19,7 +19,8 @@ std::int32_t today(const engine::World& world) {
 }
 
 bool firstRun(engine::ProfileStore& store, std::string_view name, std::int32_t todayNumber) {
-    if (name.empty()) return false;
+    // A profile that is there but cannot be read yet must not get a new one written over it.
+    if (name.empty() || store.unreadable()) return false;
     store.writeString(keys::UserName, name);
     store.writeInt(keys::Mang, kStartLives);
     store.writeString(keys::TimePhucHoiMang, "00:00");

@@ -32,7 +32,8 @@ inline constexpr std::int32_t kFirstLevelOfChapter2 = 11;
 std::int32_t dayNumber(const engine::LocalDateTime& date);
 std::int32_t today(const engine::World& world);
 
-// Creates the profile for `name`; nothing happens for an empty name (false).
+// Creates the profile for `name`; nothing happens (false) for an empty name, or while a profile
+// is there that cannot be read yet.
 bool firstRun(engine::ProfileStore& store, std::string_view name, std::int32_t todayNumber);
 // Restores the daily ad allowances when the calendar has passed the stored "Today"; true if it did.
 bool dailyReset(engine::ProfileStore& store, std::int32_t todayNumber);

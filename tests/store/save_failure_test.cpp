@@ -168,25 +168,6 @@ TEST_F(SaveFailureTest, PlayerIsToldAgainOnlyInANewEpisode) {
     EXPECT_THAT(messages.player, SizeIs(2));
 }
 
-// Storage that cannot even be read at start (not mounted yet, say): the game starts on defaults,
-// and once the file is reachable its values come back under whatever the game wrote meanwhile.
-TEST_F(SaveFailureTest, UnreachableFileIsReadOnceItAppearsAndTheGamesWritesWin) {
-    seed({{"coins", std::int32_t{5}}, {"name", std::string("Ash")}});
-    vfs.set(FaultVfs::Fault::NoAccess);
-    auto store = open();
-    EXPECT_EQ(store->readInt("coins"), 0);
-    store->writeInt("coins", 9);
-    EXPECT_THAT(messages.player, SizeIs(1));
-
-    vfs.set(FaultVfs::Fault::None);
-    store->retryPending();
-    EXPECT_FALSE(store->savePending());
-    const Entries expected{{"coins", std::int32_t{9}}, {"name", std::string("Ash")}};
-    EXPECT_EQ(store->entries(), expected);
-    EXPECT_EQ(onDisk(), expected);
-    EXPECT_THAT(dftest::fileNames(dir.path()), Contains("profile.db"));
-}
-
 TEST_F(SaveFailureTest, ReadOnlyFolderWithoutAFileGetsOneWhenItBecomesWritable) {
     vfs.set(FaultVfs::Fault::ReadOnly);
     auto store = open();
