@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/store/profile_check.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -14,7 +16,10 @@ namespace {
 // Stamped into the header of every profile we create, so a database that some other program left
 // at the same path is recognised as not ours instead of being read (or overwritten) as a profile.
 constexpr std::int32_t kApplicationId = 0x44465052;  // "DFPR"
-constexpr std::int64_t kSchemaVersion = 1;
+// 1: rows of key, kind and value. 2: each row has a checksum, and a checksummed copy of the whole
+// profile sits in a table of its own (another page of the file), so that damage to either is seen
+// and the other still has the values.
+constexpr std::int64_t kSchemaVersion = 2;
 // A command-line tool may hold the file for a moment; waiting beats queueing the write.
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -109,6 +114,12 @@ struct Inspection {
     bool needsStamp = false;
     std::int64_t userVersion = 0;
     bool hasProfileTable = false;
+    bool hasSums = false;  // the rows carry checksums (and the copy table exists)
+    // With Profile: the file is ours but something in it was damaged; values holds what could
+    // be read (complete when the copy could be).
+    std::string damage;
+    bool complete = true;
+    std::uint64_t commits = 0;
     Values values;
 };
 
@@ -213,6 +224,7 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
 
     bool anyTable = false;
     bool profileTable = false;
+    bool copyTable = false;
     {
         Query tables = prepare(
             db,
@@ -222,7 +234,9 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
         if (rc != SQLITE_OK) return sqliteProblem(db, rc);
         while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
             anyTable = true;
-            profileTable = profileTable || columnText(tables.get(), 0) == "profile";
+            const std::string name = columnText(tables.get(), 0);
+            profileTable = profileTable || name == "profile";
+            copyTable = copyTable || name == "profile_copy";
         }
         if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
     }
@@ -231,6 +245,10 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
     found.verdict = Inspection::Verdict::Profile;
     found.userVersion = userVersion;
     found.needsStamp = applicationId != kApplicationId || userVersion < kSchemaVersion;
+    // Every file we stamp got its table in the same transaction: a stamped file without one has
+    // lost its schema, and is no new profile.
+    if (!anyTable && applicationId == kApplicationId)
+        return moveAsideBecause("is damaged (its table of values is missing)");
     if (!anyTable) return found;
     if (!profileTable) return moveAsideBecause("holds another program's tables");
     found.hasProfileTable = true;
@@ -243,45 +261,100 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
             shape[columnText(columns.get(), 0)] = sqlite3_column_int64(columns.get(), 1);
         }
         if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
-        const std::map<std::string, std::int64_t> ours{{"key", 1}, {"kind", 0}, {"value", 0}};
-        if (shape != ours) return moveAsideBecause("has a profile table of another shape");
+        std::map<std::string, std::int64_t> ours{{"key", 1}, {"kind", 0}, {"value", 0}};
+        if (shape != ours) {
+            ours.emplace("sum", 0);
+            if (shape != ours) return moveAsideBecause("has a profile table of another shape");
+            found.hasSums = true;
+        }
     }
     if (userVersion > kSchemaVersion) {
         log("profile store: the profile was written by a newer version (user_version " +
             std::to_string(userVersion) + "); reading what this version understands");
     }
+    // From version 2 on, the checksums and the copy are part of every profile of ours.
+    const bool checked = applicationId == kApplicationId && userVersion >= 2;
+    std::vector<std::string> damage;
+    if (checked && !found.hasSums) damage.push_back("the checksums of its rows are missing");
+    if (found.hasSums && !copyTable) damage.push_back("its copy of the values is missing");
 
-    Query rows = prepare(db, "SELECT key, kind, value FROM profile", rc);
+    Query rows = prepare(db,
+                         found.hasSums ? "SELECT key, kind, value, sum FROM profile"
+                                       : "SELECT key, kind, value FROM profile",
+                         rc);
     if (rc != SQLITE_OK) return sqliteProblem(db, rc);
+    int badRows = 0;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = rows.get();
-        if (sqlite3_column_type(row, 0) == SQLITE_NULL) {
-            log("profile store: skipped a row without a key");
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            log("profile store: a row without a key");
+            ++badRows;
             continue;
         }
         std::string key = columnText(row, 0);
         const std::string kind = columnText(row, 1);
         const int type = sqlite3_column_type(row, 2);
+        std::optional<StoreValue> value;
         if (kind == "int" && type == SQLITE_INTEGER) {
             const std::int64_t stored = sqlite3_column_int64(row, 2);
             const std::int64_t clamped =
                 std::clamp<std::int64_t>(stored, std::numeric_limits<std::int32_t>::min(),
                                          std::numeric_limits<std::int32_t>::max());
+            value = static_cast<std::int32_t>(clamped);
             if (clamped != stored) {
                 log("profile store: key " + inQuotes(key) + " held " + std::to_string(stored) +
                     ", outside the 32-bit range; using " + std::to_string(clamped));
+                ++badRows;
             }
-            found.values.insert_or_assign(std::move(key), static_cast<std::int32_t>(clamped));
         } else if (kind == "string" && type == SQLITE_TEXT) {
-            found.values.insert_or_assign(std::move(key), columnText(row, 2));
+            value = columnText(row, 2);
         } else {
             static constexpr const char* kTypeNames[] = {"",     "integer", "real",
                                                          "text", "blob",    "null"};
-            log("profile store: skipped key " + inQuotes(key) + ": kind '" + kind + "' with a " +
+            log("profile store: key " + inQuotes(key) + " has kind '" + kind + "' with a " +
                 kTypeNames[type] + " value");
+            ++badRows;
+            continue;
         }
+        if (found.hasSums && (sqlite3_column_type(row, 3) != SQLITE_INTEGER ||
+                              sqlite3_column_int64(row, 3) != profile_check::rowSum(key, *value))) {
+            log("profile store: key " + inQuotes(key) + " does not match its checksum");
+            ++badRows;
+            continue;
+        }
+        found.values.insert_or_assign(std::move(key), std::move(*value));
     }
     if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
+    if (badRows > 0) damage.push_back(std::to_string(badRows) + " of its rows are damaged");
+
+    std::optional<profile_check::Copy> copy;
+    if (copyTable) {
+        Query read = prepare(db, "SELECT data FROM profile_copy", rc);
+        if (rc != SQLITE_OK) return sqliteProblem(db, rc);
+        int copies = 0;
+        while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+            ++copies;
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(read.get(), 0));
+            if (copies == 1 && data) copy = profile_check::decode(std::string_view(data, size));
+        }
+        if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
+        if (copies != 1) copy.reset();
+        if (!copy) damage.push_back("its copy of the values is damaged");
+    }
+    if (copy) {
+        found.commits = copy->commits;
+        if (damage.empty() && copy->values != found.values)
+            damage.push_back("its rows and its copy of the values differ");
+        // The copy passed its checksum, so it holds every value as last written.
+        if (!damage.empty()) found.values = std::move(copy->values);
+    } else {
+        found.complete = damage.empty() || badRows == 0;
+    }
+    for (const std::string& what : damage) {
+        if (!found.damage.empty()) found.damage += "; ";
+        found.damage += what;
+    }
     return found;
 }
 
@@ -464,11 +537,27 @@ bool ProfileStore::connect(int attempt) {
                 found.verdict = Inspection::Verdict::MoveAside;
                 found.why = *why;
             }
+        // SQLite takes a file shorter than one page for an empty database; with bytes in it, it
+        // is what is left of a profile (or of something else), never a new one.
+        if (found.verdict == Inspection::Verdict::Profile && !found.hasProfileTable &&
+            !inMemory() && !startsAsDatabase()) {
+            found.verdict = Inspection::Verdict::MoveAside;
+            found.why = "is damaged (too short to hold a profile)";
+        }
+        // A file of ours with damage inside: what could be read goes on to a fresh file.
+        if (found.verdict == Inspection::Verdict::Profile && !found.damage.empty() &&
+            access != Access::Immutable) {
+            if (!loaded_) adopt(std::move(found.values));
+            found.verdict = Inspection::Verdict::MoveAside;
+            found.why = "is damaged (" + found.damage + ")";
+            asideNote_ = found.complete ? AsideNote::DamagedAllRead : AsideNote::DamagedPartlyRead;
+        }
         // An immutable reader ignores the WAL: with one beside the file it would see older values
         // (and a file caught halfway through a checkpoint can look damaged to it). Only a reader
         // that sees the whole file may fill the copy or have the file moved aside.
         if (access == Access::Immutable && found.verdict != Inspection::Verdict::Unreadable &&
-            (found.verdict == Inspection::Verdict::MoveAside || walHoldsWrites())) {
+            (found.verdict == Inspection::Verdict::MoveAside || !found.damage.empty() ||
+             walHoldsWrites())) {
             found.verdict = Inspection::Verdict::Unreadable;
             found.code = SQLITE_CANTOPEN;
         }
@@ -497,8 +586,12 @@ bool ProfileStore::connect(int attempt) {
             if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) continue;
             break;
         }
-        if (!loaded_) adopt(std::move(found.values));
-        if (writable && prepareForWrites(found.needsStamp, found.userVersion)) {
+        if (!loaded_) {
+            adopt(std::move(found.values));
+            commits_ = found.commits;
+        }
+        if (writable && prepareForWrites(found.needsStamp, found.userVersion,
+                                         found.hasProfileTable && !found.hasSums)) {
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             // A log grown by an earlier run (or an older version) gives its space back now.
             keepLogSmall();
@@ -537,7 +630,7 @@ void ProfileStore::adopt(std::map<std::string, StoreValue, std::less<>> found) {
     loaded_ = true;
 }
 
-bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion) {
+bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion, bool addSums) {
     auto exec = [this](const std::string& sql) {
         const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) failure_ = {rc, sqlite3_errmsg(db_)};
@@ -558,23 +651,6 @@ bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion) {
         }
     }
     if (!exec("PRAGMA synchronous=FULL")) return false;
-    if (stamp) {
-        std::string sql =
-            "BEGIN IMMEDIATE;"
-            "CREATE TABLE IF NOT EXISTS profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
-            "CHECK(kind IN ('int', 'string')), value NOT NULL) WITHOUT ROWID;"
-            "PRAGMA application_id=" +
-            std::to_string(kApplicationId) + ";";
-        if (userVersion < kSchemaVersion) {
-            sql += "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
-        }
-        sql += "COMMIT;";
-        if (!exec(sql)) {
-            if (!sqlite3_get_autocommit(db_))
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
-    }
     auto prepareKept = [this](std::string_view sql, Statement& statement) {
         int rc = SQLITE_OK;
         Query query = prepare(db_, sql, rc);
@@ -585,12 +661,70 @@ bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion) {
         statement.reset(query.release());
         return true;
     };
-    return prepareKept("INSERT OR REPLACE INTO profile(key, kind, value) VALUES(?1, ?2, ?3)",
-                       upsert_) &&
-           prepareKept("DELETE FROM profile", erase_);
+    auto prepareAll = [&] {
+        return prepareKept(
+                   "INSERT OR REPLACE INTO profile(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)",
+                   upsert_) &&
+               prepareKept("DELETE FROM profile", erase_) &&
+               prepareKept("INSERT OR REPLACE INTO profile_copy(id, data) VALUES(1, ?1)", copy_);
+    };
+    if (!stamp) return prepareAll();
+
+    std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
+        "CHECK(kind IN ('int', 'string')), value NOT NULL, sum INTEGER) WITHOUT ROWID;";
+    if (addSums) sql += "ALTER TABLE profile ADD COLUMN sum INTEGER;";
+    sql +=
+        "CREATE TABLE IF NOT EXISTS profile_copy(id INTEGER PRIMARY KEY CHECK(id = 1), data "
+        "BLOB NOT NULL);"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) + ";";
+    if (userVersion < kSchemaVersion) {
+        sql += "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+    }
+    auto rollback = [this] {
+        if (db_ && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    if (!exec(sql) || !prepareAll()) {
+        rollback();
+        closeDb();
+        return false;
+    }
+    // The rows of an older profile get their checksums: written anew from what was read (the
+    // copy holds the same). A new file's table is empty, and so is its copy.
+    bool ok = true;
+    if (addSums) {
+        ok = apply({PendingWrite::Kind::EraseAll, {}, {}});
+        for (auto it = values_.begin(); ok && it != values_.end(); ++it)
+            ok = apply({PendingWrite::Kind::Set, it->first, it->second});
+    }
+    ok = ok && writeCopy(addSums ? values_ : decltype(values_){}) && execute("COMMIT");
+    if (!ok) {
+        rollback();
+        closeDb();
+        return false;
+    }
+    ++commits_;
+    if (addSums) log("profile store: " + path_.string() + " now keeps a checksum with every value");
+    return true;
 }
 
-// One write, one transaction: a single statement in autocommit mode is exactly that.
+bool ProfileStore::writeCopy(const std::map<std::string, StoreValue, std::less<>>& values) {
+    const std::string data = profile_check::encode({values, commits_ + 1});
+    sqlite3_stmt* statement = copy_.get();
+    sqlite3_bind_blob64(statement, 1, data.data(), data.size(), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) failure_ = {rc, sqlite3_errmsg(db_)};
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) return true;
+    if (!keepsConnection(rc)) closeDb();
+    return false;
+}
+
+// One write in the transaction flushPending() holds open.
 bool ProfileStore::apply(const PendingWrite& write) {
     sqlite3_stmt* statement = nullptr;
     if (write.kind == PendingWrite::Kind::EraseAll) {
@@ -607,6 +741,7 @@ bool ProfileStore::apply(const PendingWrite& write) {
             sqlite3_bind_text(statement, 2, "string", -1, SQLITE_STATIC);
             sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
+        sqlite3_bind_int64(statement, 4, profile_check::rowSum(write.key, write.value));
     }
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) failure_ = {rc, sqlite3_errmsg(db_)};
@@ -674,21 +809,17 @@ bool ProfileStore::flushPending() {
     if (!pending_.empty() && !connect()) return false;
     // Connecting may have dropped the queue (a file that could not be read wins over it).
     if (!pending_.empty()) {
-        if (pending_.size() == 1) {
-            if (!apply(pending_.front())) return false;
-        } else {
-            if (!execute("BEGIN IMMEDIATE")) return false;
-            for (const PendingWrite& write : pending_) {
-                if (!apply(write)) {
-                    if (db_ && sqlite3_get_autocommit(db_) == 0) execute("ROLLBACK");
-                    return false;
-                }
-            }
-            if (!execute("COMMIT")) {
-                if (db_ && sqlite3_get_autocommit(db_) == 0) execute("ROLLBACK");
-                return false;
-            }
+        if (!execute("BEGIN IMMEDIATE")) return false;
+        bool ok = true;
+        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
+            ok = apply(*it);
+        // The copy says what the rows hold once the queue is in: the game's values.
+        ok = ok && writeCopy(values_) && execute("COMMIT");
+        if (!ok) {
+            if (db_ && sqlite3_get_autocommit(db_) == 0) execute("ROLLBACK");
+            return false;
         }
+        ++commits_;
         pending_.clear();
         keepLogSmall();
     }
@@ -717,6 +848,18 @@ void ProfileStore::keepLogSmall() {
     } else if (rc == SQLITE_OK) {
         loggedCheckpoint_.clear();
     }
+}
+
+// True for an empty file (a new profile) and for one that begins with a whole SQLite header.
+bool ProfileStore::startsAsDatabase() const {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (!f) return true;  // nothing there to keep
+    char header[100] = {};
+    const std::size_t got = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    return got == 0 ||
+           (got == sizeof header && std::equal(kHeader, kHeader + sizeof kHeader, header));
 }
 
 bool ProfileStore::walHoldsWrites() const {
@@ -765,18 +908,29 @@ bool ProfileStore::moveAside(const std::string& why) {
         " and started a fresh profile");
     if (options_.notifyPlayer) {
         // When the file could be read, nothing of the player's is lost: it moves to the new one.
-        options_.notifyPlayer(
-            loaded_ ? "Your saved profile could not be written to, so your progress was moved to "
-                      "a new save file. The old file was kept as " +
-                          aside.string() + "."
-                    : "Your saved profile could not be read, so a fresh profile was started. The "
-                      "old file was kept as " +
-                          aside.string() + ".");
+        const AsideNote note = std::exchange(asideNote_, AsideNote::ByWhatWasRead);
+        std::string text;
+        if (note == AsideNote::DamagedAllRead)
+            text =
+                "Your saved profile was damaged, but everything in it could still be read; your "
+                "progress was moved to a new save file.";
+        else if (note == AsideNote::DamagedPartlyRead)
+            text =
+                "Your saved profile was damaged and some of it could not be read; what could "
+                "be read was moved to a new save file.";
+        else if (loaded_)
+            text =
+                "Your saved profile could not be written to, so your progress was moved to a "
+                "new save file.";
+        else
+            text = "Your saved profile could not be read, so a fresh profile was started.";
+        options_.notifyPlayer(text + " The old file was kept as " + aside.string() + ".");
     }
     return true;
 }
 
 void ProfileStore::closeDb() {
+    copy_.reset();
     upsert_.reset();
     erase_.reset();
     if (db_) sqlite3_close(db_);

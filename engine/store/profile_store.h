@@ -121,7 +121,8 @@ private:
     void open();
     bool connect(int attempt = 0);
     bool openDb(Access access);
-    bool prepareForWrites(bool stamp, std::int64_t userVersion);
+    bool prepareForWrites(bool stamp, std::int64_t userVersion, bool addSums);
+    bool writeCopy(const std::map<std::string, StoreValue, std::less<>>& values);
     void adopt(std::map<std::string, StoreValue, std::less<>> found);
     bool apply(const PendingWrite& write);
     bool execute(const char* sql);
@@ -135,6 +136,7 @@ private:
     bool inMemory() const;
     bool fileExists() const;
     bool walHoldsWrites() const;
+    bool startsAsDatabase() const;
     void log(const std::string& line) const;
 
     std::filesystem::path path_;
@@ -142,8 +144,13 @@ private:
     sqlite3* db_ = nullptr;  // owned; open only while it can take writes, closed in closeDb()
     Statement upsert_;
     Statement erase_;
-    bool loaded_ = false;      // values_ holds what the file had (or the file was new)
-    bool unreadable_ = false;  // see unreadable()
+    Statement copy_;
+    // What the player hears when the file goes aside; ByWhatWasRead says so by loaded_.
+    enum class AsideNote { ByWhatWasRead, DamagedAllRead, DamagedPartlyRead };
+    AsideNote asideNote_ = AsideNote::ByWhatWasRead;
+    std::uint64_t commits_ = 0;  // transactions landed on the file, as its copy counts them
+    bool loaded_ = false;        // values_ holds what the file had (or the file was new)
+    bool unreadable_ = false;    // see unreadable()
     bool toldPlayer_ = false;
     std::optional<double> lastRetry_;  // empty: the last try was not made from maintain()
     Failure failure_;
