@@ -4,7 +4,9 @@
 
 #include "engine/store/profile_check.h"
 
+#include <sys/stat.h>
 #include <algorithm>
+
 #include <cstdio>
 #include <limits>
 #include <system_error>
@@ -595,6 +597,7 @@ bool ProfileStore::connect(int attempt) {
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             // A log grown by an earlier run (or an older version) gives its space back now.
             keepLogSmall();
+            rememberFile();
             return true;
         }
         if (writable) writeProblem = failure_;
@@ -808,6 +811,7 @@ bool ProfileStore::flushPending() {
     const bool wasWaiting = toldPlayer_;
     if (!pending_.empty() && !connect()) return false;
     // Connecting may have dropped the queue (a file that could not be read wins over it).
+    if (!pending_.empty() && !stillAtItsPath()) return false;
     if (!pending_.empty()) {
         if (!execute("BEGIN IMMEDIATE")) return false;
         bool ok = true;
@@ -862,6 +866,47 @@ bool ProfileStore::startsAsDatabase() const {
            (got == sizeof header && std::equal(kHeader, kHeader + sizeof kHeader, header));
 }
 
+void ProfileStore::rememberFile() {
+    struct stat now {};
+    file_ = !inMemory() && ::stat(path_.c_str(), &now) == 0
+                ? std::optional<FileId>(FileId{now.st_dev, now.st_ino})
+                : std::nullopt;
+}
+
+// A connection keeps writing to the file it opened even after that file was deleted or another
+// was put at its path: the writes would land nowhere the game will look. Checked before each
+// write; the whole profile then goes to a new file at the path.
+bool ProfileStore::stillAtItsPath() {
+    if (!db_ || !file_) return true;
+    struct stat now {};
+    const bool present = ::stat(path_.c_str(), &now) == 0;
+    if (present && now.st_dev == file_->device && now.st_ino == file_->inode) return true;
+    // Closing folds the log into the old file and takes its journal files away from the path.
+    closeDb();
+    file_.reset();
+    pending_.clear();
+    for (const auto& [key, value] : values_)
+        pending_.push_back({PendingWrite::Kind::Set, key, value});
+    commits_ = 0;
+    if (present) {
+        asideNote_ = AsideNote::Replaced;
+        if (!moveAside("was replaced by another file while the game ran", "replaced")) {
+            asideNote_ = AsideNote::ByWhatWasRead;
+            return false;
+        }
+    } else {
+        log("profile store: " + path_.string() +
+            " was deleted while the game ran; writing the whole profile anew");
+        if (options_.notifyPlayer) {
+            options_.notifyPlayer(
+                "Your saved profile was deleted while the game ran; the game "
+                "wrote all of your progress anew at " +
+                path_.string() + ".");
+        }
+    }
+    return connect();
+}
+
 bool ProfileStore::walHoldsWrites() const {
     std::error_code ec;
     const auto size =
@@ -869,7 +914,7 @@ bool ProfileStore::walHoldsWrites() const {
     return !ec && size > 0;
 }
 
-bool ProfileStore::moveAside(const std::string& why) {
+bool ProfileStore::moveAside(const std::string& why, std::string_view label) {
     static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
     auto taken = [](const std::filesystem::path& candidate) {
         std::error_code ec;
@@ -882,7 +927,7 @@ bool ProfileStore::moveAside(const std::string& why) {
     // An earlier aside file is never overwritten, not even a lone -wal that lost its database.
     std::filesystem::path aside;
     for (int n = 1;; ++n) {
-        aside = withSuffix(path_, ".damaged-" + std::to_string(n));
+        aside = withSuffix(path_, "." + std::string(label) + "-" + std::to_string(n));
         bool free = !taken(aside);
         for (const char* companion : kCompanions)
             free = free && !taken(withSuffix(aside, companion));
@@ -910,7 +955,12 @@ bool ProfileStore::moveAside(const std::string& why) {
         // When the file could be read, nothing of the player's is lost: it moves to the new one.
         const AsideNote note = std::exchange(asideNote_, AsideNote::ByWhatWasRead);
         std::string text;
-        if (note == AsideNote::DamagedAllRead)
+        if (note == AsideNote::Replaced)
+            text =
+                "Your saved profile was replaced by another file while the game ran; the game "
+                "wrote all of your progress anew at " +
+                path_.string() + ". The other file was kept as " + aside.string() + ".";
+        else if (note == AsideNote::DamagedAllRead)
             text =
                 "Your saved profile was damaged, but everything in it could still be read; your "
                 "progress was moved to a new save file.";
@@ -924,7 +974,9 @@ bool ProfileStore::moveAside(const std::string& why) {
                 "new save file.";
         else
             text = "Your saved profile could not be read, so a fresh profile was started.";
-        options_.notifyPlayer(text + " The old file was kept as " + aside.string() + ".");
+        if (note != AsideNote::Replaced)
+            text += " The old file was kept as " + aside.string() + ".";
+        options_.notifyPlayer(text);
     }
     return true;
 }

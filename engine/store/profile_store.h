@@ -131,7 +131,9 @@ private:
     bool flushPending();
     void keepLogSmall();
     void retry();
-    bool moveAside(const std::string& why);
+    bool moveAside(const std::string& why, std::string_view label = "damaged");
+    void rememberFile();
+    bool stillAtItsPath();
     void closeDb();
     bool inMemory() const;
     bool fileExists() const;
@@ -146,8 +148,14 @@ private:
     Statement erase_;
     Statement copy_;
     // What the player hears when the file goes aside; ByWhatWasRead says so by loaded_.
-    enum class AsideNote { ByWhatWasRead, DamagedAllRead, DamagedPartlyRead };
+    enum class AsideNote { ByWhatWasRead, DamagedAllRead, DamagedPartlyRead, Replaced };
     AsideNote asideNote_ = AsideNote::ByWhatWasRead;
+    // Which file the connection writes to, to notice it deleted or replaced under us.
+    struct FileId {
+        unsigned long long device;
+        unsigned long long inode;
+    };
+    std::optional<FileId> file_;
     std::uint64_t commits_ = 0;  // transactions landed on the file, as its copy counts them
     bool loaded_ = false;        // values_ holds what the file had (or the file was new)
     bool unreadable_ = false;    // see unreadable()

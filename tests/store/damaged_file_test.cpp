@@ -240,3 +240,47 @@ TEST_F(DamagedFileTest, LaterDamageNeverOverwritesEarlierAsideFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A connection keeps writing to a file deleted under it, where the game would never find the
+// writes again. The next write notices, and the whole profile goes anew to the path; a file put
+// there in the meantime is kept aside.
+TEST_F(DamagedFileTest, AProfileDeletedOrReplacedWhileTheGameRunsIsWrittenAnew) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "deleted");
+        for (const auto& f : fs::directory_iterator(dir.path()))
+            fs::remove_all(f.path());
+        messages = {};
+        auto store = open();
+        store->writeInt("Level", 20);
+        store->writeString("UserName", "Ash");
+        fs::remove(path);
+        std::string other;
+        if (replace) {
+            {
+                ProfileStore elsewhere(dir / "other.db");
+                elsewhere.writeInt("Level", 1);
+            }
+            other = dftest::readBytes(dir / "other.db");
+            fs::rename(dir / "other.db", path);
+        }
+        store->writeInt("Gem", 99999);
+        EXPECT_FALSE(store->savePending());
+        ASSERT_EQ(messages.player.size(), 1u);
+        EXPECT_THAT(messages.player[0],
+                    AllOf(HasSubstr(replace ? "replaced" : "deleted"), HasSubstr(path.string())));
+        if (replace) {
+            EXPECT_EQ(dftest::readBytes(withSuffix(path, ".replaced-1")), other);
+        }
+        store.reset();
+        messages = {};
+        auto reopened = open();
+        EXPECT_EQ(reopened->readInt("Level"), 20);
+        EXPECT_EQ(reopened->readString("UserName"), "Ash");
+        EXPECT_EQ(reopened->readInt("Gem"), 99999);
+        EXPECT_THAT(messages.player, IsEmpty());
+    }
+}
+
+}  // namespace
