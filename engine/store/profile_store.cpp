@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -79,6 +80,14 @@ std::string toUri(const std::filesystem::path& path, std::string_view parameters
         uri += parameters;
     }
     return uri;
+}
+
+// Beside the file while its log holds commits not yet in the file: how many it ever took.
+constexpr const char* kCommitCount = "-commits";
+
+std::filesystem::path withSuffix(std::filesystem::path base, std::string_view suffix) {
+    base += suffix;
+    return base;
 }
 
 std::string inQuotes(std::string_view key) {
@@ -546,6 +555,12 @@ bool ProfileStore::connect(int attempt) {
             found.verdict = Inspection::Verdict::MoveAside;
             found.why = "is damaged (too short to hold a profile)";
         }
+        if (found.verdict == Inspection::Verdict::Profile && found.hasSums && found.damage.empty())
+            if (const auto noted = notedCommits(); noted && *noted > found.commits) {
+                found.damage =
+                    "its log lost the last " + std::to_string(*noted - found.commits) + " saves";
+                found.complete = false;
+            }
         // A file of ours with damage inside: what could be read goes on to a fresh file.
         if (found.verdict == Inspection::Verdict::Profile && !found.damage.empty() &&
             access != Access::Immutable) {
@@ -710,6 +725,7 @@ bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion, bool a
         return false;
     }
     ++commits_;
+    noteCommit();
     if (addSums) log("profile store: " + path_.string() + " now keeps a checksum with every value");
     return true;
 }
@@ -824,6 +840,7 @@ bool ProfileStore::flushPending() {
             return false;
         }
         ++commits_;
+        noteCommit();
         pending_.clear();
         keepLogSmall();
     }
@@ -841,8 +858,16 @@ bool ProfileStore::flushPending() {
 // commit is in the log) and is tried again after the next write.
 void ProfileStore::keepLogSmall() {
     if (!db_ || inMemory()) return;
+    // A reader of the file (a tool) is never waited for: then the log stays until a later try.
+    sqlite3_busy_timeout(db_, 0);
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc == SQLITE_OK) {
+        // Everything is in the file itself now: no log to lose, no count to compare.
+        std::error_code ec;
+        std::filesystem::remove(withSuffix(path_, kCommitCount), ec);
+    }
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
         const std::string text = sqlite3_errmsg(db_);
         if (text != loggedCheckpoint_) {
@@ -852,6 +877,21 @@ void ProfileStore::keepLogSmall() {
     } else if (rc == SQLITE_OK) {
         loggedCheckpoint_.clear();
     }
+}
+
+// SQLite stops replaying a log at its first bad frame and says nothing: the commits after it are
+// gone. The count of commits, kept beside the file while the log holds some, shows the loss.
+void ProfileStore::noteCommit() {
+    if (inMemory()) return;
+    std::ofstream out(withSuffix(path_, kCommitCount), std::ios::trunc);
+    out << commits_ << '\n';
+}
+
+std::optional<std::uint64_t> ProfileStore::notedCommits() const {
+    std::ifstream in(withSuffix(path_, kCommitCount));
+    std::uint64_t count = 0;
+    if (in >> count) return count;
+    return std::nullopt;
 }
 
 // True for an empty file (a new profile) and for one that begins with a whole SQLite header.
@@ -895,6 +935,8 @@ bool ProfileStore::stillAtItsPath() {
             return false;
         }
     } else {
+        std::error_code ec;
+        std::filesystem::remove(withSuffix(path_, kCommitCount), ec);  // the old file's count
         log("profile store: " + path_.string() +
             " was deleted while the game ran; writing the whole profile anew");
         if (options_.notifyPlayer) {
@@ -915,14 +957,10 @@ bool ProfileStore::walHoldsWrites() const {
 }
 
 bool ProfileStore::moveAside(const std::string& why, std::string_view label) {
-    static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+    static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal", kCommitCount};
     auto taken = [](const std::filesystem::path& candidate) {
         std::error_code ec;
         return std::filesystem::exists(std::filesystem::symlink_status(candidate, ec));
-    };
-    auto withSuffix = [](std::filesystem::path base, std::string_view suffix) {
-        base += suffix;
-        return base;
     };
     // An earlier aside file is never overwritten, not even a lone -wal that lost its database.
     std::filesystem::path aside;

@@ -133,6 +133,8 @@ private:
     void retry();
     bool moveAside(const std::string& why, std::string_view label = "damaged");
     void rememberFile();
+    void noteCommit();
+    std::optional<std::uint64_t> notedCommits() const;
     bool stillAtItsPath();
     void closeDb();
     bool inMemory() const;

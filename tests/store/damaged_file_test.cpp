@@ -284,3 +284,43 @@ TEST_F(DamagedFileTest, AProfileDeletedOrReplacedWhileTheGameRunsIsWrittenAnew) 
 }
 
 }  // namespace
+
+namespace {
+
+// SQLite replays a log only up to its first bad frame and says nothing of the rest. The count of
+// commits kept beside the file shows the loss.
+TEST_F(DamagedFileTest, ALogDamagedBeforeItWasFoldedInIsNoticedAndSaid) {
+    open()->writeInt("Level", 1);
+    // A tool reading the file keeps the log from being folded in while the game writes.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+    sqlite3_db_config(reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(
+        sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM profile;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    auto store = open();
+    for (int level = 2; level <= 6; ++level)
+        store->writeInt("Level", level);
+    // The files as a game killed now leaves them.
+    const fs::path crashed = dir / "crashed" / "profile.db";
+    fs::create_directory(crashed.parent_path());
+    for (const char* suffix : {"", "-wal", "-commits"})
+        fs::copy_file(withSuffix(path, suffix), withSuffix(crashed, suffix));
+    store.reset();
+    sqlite3_close(reader);
+
+    std::string wal = dftest::readBytes(withSuffix(crashed, "-wal"));
+    const std::size_t frame = 24 + 4096;
+    ASSERT_GE(wal.size(), 32 + 6 * frame) << "the log holds the writes";
+    wal[32 + 2 * frame + 24 + 200] ^= 0x10;  // inside the third frame's page
+    dftest::writeBytes(withSuffix(crashed, "-wal"), wal);
+
+    dftest::StoreMessages heard;
+    ProfileStore reopened(crashed, heard.options());
+    ASSERT_EQ(heard.player.size(), 1u) << "a silent loss of saves";
+    EXPECT_THAT(heard.player[0], HasSubstr("damaged"));
+    EXPECT_TRUE(fs::exists(withSuffix(crashed, ".damaged-1-wal")));
+    EXPECT_GE(reopened.readInt("Level"), 1);
+}
+
+}  // namespace

@@ -222,7 +222,7 @@ TEST_F(SaveFailureTest, AGroupLandsWholeOrNotAtAll) {
 namespace {
 
 // On a small volume a log that only grows takes the last free space, and then nothing saves
-// again. Each write folds it back into the file, so it stays about one transaction long.
+// again. Each write folds it back into the file, so it stays within a few transactions.
 TEST_F(SaveFailureTest, TheLogStaysSmallWhileTheGameWrites) {
     const std::filesystem::path wal = std::filesystem::path(path.string() + "-wal");
     auto walSize = [&] {
