@@ -106,7 +106,9 @@ TEST(BitFlipProbe, NoTruncationChangesAValueWithoutAMessage) {
     }
     const std::string bytes = dftest::readBytes(clean);
     const fs::path path = dir / "cut" / "profile.db";
-    for (std::size_t size = 1; size < bytes.size(); size += 97) {
+    // Every length in the full sweep, one in every few otherwise.
+    const std::size_t step = std::getenv("DUSTFRONT_FLIP_STRIDE") ? 1 : 97;
+    for (std::size_t size = 1; size < bytes.size(); size += step) {
         fs::remove_all(path.parent_path());
         fs::create_directory(path.parent_path());
         dftest::writeBytes(path, bytes.substr(0, size));
