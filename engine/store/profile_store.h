@@ -25,9 +25,14 @@ using StoreValue = std::variant<std::int32_t, std::string>;
 // a process killed after a write returned keeps that write. Writes made while a Group lives land
 // together in one transaction when it ends: on disk all of them or none.
 //
+// Every row carries a checksum, and a checksummed copy of the whole profile is kept beside the
+// rows; while the log holds commits not yet folded into the file, their count is kept beside it.
+//
 // Problems never reach the caller as errors:
 // - a damaged or foreign file is renamed aside (never deleted), a message names the new path, and
-//   a fresh profile starts in its place;
+//   a fresh profile starts in its place with every value that could still be read;
+// - a file that exists but cannot be read is never written over (see unreadable());
+// - a file deleted or replaced while the game runs gets the whole profile anew at the next write;
 // - a file that cannot be written (read-only folder, full disk) stays as it is; the game runs on
 //   the in-memory values, failed writes queue up in order and are retried until they land, and
 //   the player is told once per episode that progress cannot be saved yet.
