@@ -84,6 +84,8 @@ std::string toUri(const std::filesystem::path& path, std::string_view parameters
 
 // Beside the file while its log holds commits not yet in the file: how many it ever took.
 constexpr const char* kCommitCount = "-commits";
+// Pages the log may hold before it is folded into the file: 64 KB.
+constexpr int kFoldAfterPages = 16;
 
 std::filesystem::path withSuffix(std::filesystem::path base, std::string_view suffix) {
     base += suffix;
@@ -401,6 +403,7 @@ ProfileStore::~ProfileStore() {
                 " unsaved writes: " + failure_.text);
         }
     }
+    keepLogSmall(true);
     closeDb();
 }
 
@@ -516,6 +519,14 @@ bool ProfileStore::openDb(Access access) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    logPages_ = 0;
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<ProfileStore*>(self)->logPages_ = pages;
+            return SQLITE_OK;
+        },
+        this);
     // Closing the last connection would checkpoint the WAL into the file and delete it. Until the
     // file has passed for ours, that would rewrite (and cut the journal off) a file that may have
     // to be moved aside intact.
@@ -611,7 +622,7 @@ bool ProfileStore::connect(int attempt) {
                                          found.hasProfileTable && !found.hasSums)) {
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             // A log grown by an earlier run (or an older version) gives its space back now.
-            keepLogSmall();
+            keepLogSmall(true);
             rememberFile();
             return true;
         }
@@ -842,7 +853,7 @@ bool ProfileStore::flushPending() {
         ++commits_;
         noteCommit();
         pending_.clear();
-        keepLogSmall();
+        keepLogSmall(false);
     }
     if (wasWaiting) {
         log("profile store: saving works again; every waiting write is on disk");
@@ -854,16 +865,18 @@ bool ProfileStore::flushPending() {
 
 // Left alone, the log only grows until a checkpoint, and on a small volume it can take the last
 // free space and keep it: every write would then fail, in this run and the next. Copying it into
-// the file after each commit keeps it empty at rest. A checkpoint that fails loses nothing (the
-// commit is in the log) and is tried again after the next write.
-void ProfileStore::keepLogSmall() {
-    if (!db_ || inMemory()) return;
+// the file once it holds a few pages (and at open and close) keeps it small; folding after every
+// commit would cost each write two more syncs. A checkpoint that fails loses nothing (the commits
+// are in the log) and is tried again after the next write.
+void ProfileStore::keepLogSmall(bool now) {
+    if (!db_ || inMemory() || (!now && logPages_ < kFoldAfterPages)) return;
     // A reader of the file (a tool) is never waited for: then the log stays until a later try.
     sqlite3_busy_timeout(db_, 0);
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK) {
+        logPages_ = 0;
         // Everything is in the file itself now: no log to lose, no count to compare.
         std::error_code ec;
         std::filesystem::remove(withSuffix(path_, kCommitCount), ec);

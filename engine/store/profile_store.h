@@ -134,7 +134,7 @@ private:
     void write(PendingWrite write);
     void land(const std::string& what);
     bool flushPending();
-    void keepLogSmall();
+    void keepLogSmall(bool now);
     void retry();
     bool moveAside(const std::string& why, std::string_view label = "damaged");
     void rememberFile();
@@ -164,6 +164,7 @@ private:
     };
     std::optional<FileId> file_;
     std::uint64_t commits_ = 0;  // transactions landed on the file, as its copy counts them
+    int logPages_ = 0;           // pages in the log after the last commit
     bool loaded_ = false;        // values_ holds what the file had (or the file was new)
     bool unreadable_ = false;    // see unreadable()
     bool toldPlayer_ = false;

@@ -222,7 +222,7 @@ TEST_F(SaveFailureTest, AGroupLandsWholeOrNotAtAll) {
 namespace {
 
 // On a small volume a log that only grows takes the last free space, and then nothing saves
-// again. Each write folds it back into the file, so it stays within a few transactions.
+// again. It is folded back into the file every few pages, so it stays small.
 TEST_F(SaveFailureTest, TheLogStaysSmallWhileTheGameWrites) {
     const std::filesystem::path wal = std::filesystem::path(path.string() + "-wal");
     auto walSize = [&] {
@@ -233,7 +233,7 @@ TEST_F(SaveFailureTest, TheLogStaysSmallWhileTheGameWrites) {
     auto store = open();
     for (int i = 0; i < 300; ++i) {
         store->writeString("key" + std::to_string(i), std::string(200, 'x'));
-        ASSERT_LE(walSize(), 32u * 1024) << "after write " << i;
+        ASSERT_LE(walSize(), 128u * 1024) << "after write " << i;
     }
     EXPECT_FALSE(store->savePending());
     EXPECT_EQ(onDisk().size(), 300u);
