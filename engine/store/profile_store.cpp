@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include "engine/store/profile_check.h"
+
+#include <sys/stat.h>
 #include <algorithm>
+
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -14,7 +19,10 @@ namespace {
 // Stamped into the header of every profile we create, so a database that some other program left
 // at the same path is recognised as not ours instead of being read (or overwritten) as a profile.
 constexpr std::int32_t kApplicationId = 0x44465052;  // "DFPR"
-constexpr std::int64_t kSchemaVersion = 1;
+// 1: rows of key, kind and value. 2: each row has a checksum, and a checksummed copy of the whole
+// profile sits in a table of its own (another page of the file), so that damage to either is seen
+// and the other still has the values.
+constexpr std::int64_t kSchemaVersion = 2;
 // A command-line tool may hold the file for a moment; waiting beats queueing the write.
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -74,6 +82,16 @@ std::string toUri(const std::filesystem::path& path, std::string_view parameters
     return uri;
 }
 
+// Beside the file while its log holds commits not yet in the file: how many it ever took.
+constexpr const char* kCommitCount = "-commits";
+// Pages the log may hold before it is folded into the file: 64 KB.
+constexpr int kFoldAfterPages = 16;
+
+std::filesystem::path withSuffix(std::filesystem::path base, std::string_view suffix) {
+    base += suffix;
+    return base;
+}
+
 std::string inQuotes(std::string_view key) {
     std::string text = "\"";
     text += key;
@@ -109,6 +127,12 @@ struct Inspection {
     bool needsStamp = false;
     std::int64_t userVersion = 0;
     bool hasProfileTable = false;
+    bool hasSums = false;  // the rows carry checksums (and the copy table exists)
+    // With Profile: the file is ours but something in it was damaged; values holds what could
+    // be read (complete when the copy could be).
+    std::string damage;
+    bool complete = true;
+    std::uint64_t commits = 0;
     Values values;
 };
 
@@ -213,6 +237,7 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
 
     bool anyTable = false;
     bool profileTable = false;
+    bool copyTable = false;
     {
         Query tables = prepare(
             db,
@@ -222,7 +247,9 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
         if (rc != SQLITE_OK) return sqliteProblem(db, rc);
         while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
             anyTable = true;
-            profileTable = profileTable || columnText(tables.get(), 0) == "profile";
+            const std::string name = columnText(tables.get(), 0);
+            profileTable = profileTable || name == "profile";
+            copyTable = copyTable || name == "profile_copy";
         }
         if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
     }
@@ -231,6 +258,10 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
     found.verdict = Inspection::Verdict::Profile;
     found.userVersion = userVersion;
     found.needsStamp = applicationId != kApplicationId || userVersion < kSchemaVersion;
+    // Every file we stamp got its table in the same transaction: a stamped file without one has
+    // lost its schema, and is no new profile.
+    if (!anyTable && applicationId == kApplicationId)
+        return moveAsideBecause("is damaged (its table of values is missing)");
     if (!anyTable) return found;
     if (!profileTable) return moveAsideBecause("holds another program's tables");
     found.hasProfileTable = true;
@@ -243,45 +274,100 @@ Inspection inspect(sqlite3* db, const std::function<void(const std::string&)>& l
             shape[columnText(columns.get(), 0)] = sqlite3_column_int64(columns.get(), 1);
         }
         if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
-        const std::map<std::string, std::int64_t> ours{{"key", 1}, {"kind", 0}, {"value", 0}};
-        if (shape != ours) return moveAsideBecause("has a profile table of another shape");
+        std::map<std::string, std::int64_t> ours{{"key", 1}, {"kind", 0}, {"value", 0}};
+        if (shape != ours) {
+            ours.emplace("sum", 0);
+            if (shape != ours) return moveAsideBecause("has a profile table of another shape");
+            found.hasSums = true;
+        }
     }
     if (userVersion > kSchemaVersion) {
         log("profile store: the profile was written by a newer version (user_version " +
             std::to_string(userVersion) + "); reading what this version understands");
     }
+    // From version 2 on, the checksums and the copy are part of every profile of ours.
+    const bool checked = applicationId == kApplicationId && userVersion >= 2;
+    std::vector<std::string> damage;
+    if (checked && !found.hasSums) damage.push_back("the checksums of its rows are missing");
+    if (found.hasSums && !copyTable) damage.push_back("its copy of the values is missing");
 
-    Query rows = prepare(db, "SELECT key, kind, value FROM profile", rc);
+    Query rows = prepare(db,
+                         found.hasSums ? "SELECT key, kind, value, sum FROM profile"
+                                       : "SELECT key, kind, value FROM profile",
+                         rc);
     if (rc != SQLITE_OK) return sqliteProblem(db, rc);
+    int badRows = 0;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = rows.get();
-        if (sqlite3_column_type(row, 0) == SQLITE_NULL) {
-            log("profile store: skipped a row without a key");
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            log("profile store: a row without a key");
+            ++badRows;
             continue;
         }
         std::string key = columnText(row, 0);
         const std::string kind = columnText(row, 1);
         const int type = sqlite3_column_type(row, 2);
+        std::optional<StoreValue> value;
         if (kind == "int" && type == SQLITE_INTEGER) {
             const std::int64_t stored = sqlite3_column_int64(row, 2);
             const std::int64_t clamped =
                 std::clamp<std::int64_t>(stored, std::numeric_limits<std::int32_t>::min(),
                                          std::numeric_limits<std::int32_t>::max());
+            value = static_cast<std::int32_t>(clamped);
             if (clamped != stored) {
                 log("profile store: key " + inQuotes(key) + " held " + std::to_string(stored) +
                     ", outside the 32-bit range; using " + std::to_string(clamped));
+                ++badRows;
             }
-            found.values.insert_or_assign(std::move(key), static_cast<std::int32_t>(clamped));
         } else if (kind == "string" && type == SQLITE_TEXT) {
-            found.values.insert_or_assign(std::move(key), columnText(row, 2));
+            value = columnText(row, 2);
         } else {
             static constexpr const char* kTypeNames[] = {"",     "integer", "real",
                                                          "text", "blob",    "null"};
-            log("profile store: skipped key " + inQuotes(key) + ": kind '" + kind + "' with a " +
+            log("profile store: key " + inQuotes(key) + " has kind '" + kind + "' with a " +
                 kTypeNames[type] + " value");
+            ++badRows;
+            continue;
         }
+        if (found.hasSums && (sqlite3_column_type(row, 3) != SQLITE_INTEGER ||
+                              sqlite3_column_int64(row, 3) != profile_check::rowSum(key, *value))) {
+            log("profile store: key " + inQuotes(key) + " does not match its checksum");
+            ++badRows;
+            continue;
+        }
+        found.values.insert_or_assign(std::move(key), std::move(*value));
     }
     if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
+    if (badRows > 0) damage.push_back(std::to_string(badRows) + " of its rows are damaged");
+
+    std::optional<profile_check::Copy> copy;
+    if (copyTable) {
+        Query read = prepare(db, "SELECT data FROM profile_copy", rc);
+        if (rc != SQLITE_OK) return sqliteProblem(db, rc);
+        int copies = 0;
+        while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+            ++copies;
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(read.get(), 0));
+            if (copies == 1 && data) copy = profile_check::decode(std::string_view(data, size));
+        }
+        if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
+        if (copies != 1) copy.reset();
+        if (!copy) damage.push_back("its copy of the values is damaged");
+    }
+    if (copy) {
+        found.commits = copy->commits;
+        if (damage.empty() && copy->values != found.values)
+            damage.push_back("its rows and its copy of the values differ");
+        // The copy passed its checksum, so it holds every value as last written.
+        if (!damage.empty()) found.values = std::move(copy->values);
+    } else {
+        found.complete = damage.empty() || badRows == 0;
+    }
+    for (const std::string& what : damage) {
+        if (!found.damage.empty()) found.damage += "; ";
+        found.damage += what;
+    }
     return found;
 }
 
@@ -317,6 +403,7 @@ ProfileStore::~ProfileStore() {
                 " unsaved writes: " + failure_.text);
         }
     }
+    keepLogSmall(true);
     closeDb();
 }
 
@@ -381,11 +468,32 @@ void ProfileStore::retry() {
 }
 
 void ProfileStore::open() {
-    if (!connect()) {
-        log("profile store: " + path_.string() + " cannot be written yet: " + failure_.text +
-            (loaded_ ? "" : " (nothing could be read either)"));
-        loggedFailure_ = failure_.text;
+    if (connect()) return;
+    log("profile store: " + path_.string() + " cannot be written yet: " + failure_.text +
+        (loaded_ ? "" : " (nothing could be read either)"));
+    loggedFailure_ = failure_.text;
+    if (loaded_ || !fileExists()) return;
+    // Starting empty here would put a new profile on top of the real one once it can be read.
+    unreadable_ = true;
+    toldPlayer_ = true;  // this message covers the writes that cannot land meanwhile
+    log("profile store: " + path_.string() +
+        " exists but cannot be read; nothing will be written to it until it can be");
+    if (options_.notifyPlayer) {
+        options_.notifyPlayer("Your saved progress cannot be loaded right now (" +
+                              playerReason(failure_.code, failure_.text) +
+                              "). The save file is kept as it is and nothing is written over it; "
+                              "the game keeps trying.");
     }
+}
+
+// Anything at the path counts, and so does a path we may not even look at: only a file that is
+// surely absent may be started anew.
+bool ProfileStore::fileExists() const {
+    if (inMemory()) return false;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path_, ec);
+    if (ec) return ec != std::errc::no_such_file_or_directory;
+    return status.type() != std::filesystem::file_type::not_found;
 }
 
 bool ProfileStore::inMemory() const {
@@ -411,6 +519,14 @@ bool ProfileStore::openDb(Access access) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    logPages_ = 0;
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<ProfileStore*>(self)->logPages_ = pages;
+            return SQLITE_OK;
+        },
+        this);
     // Closing the last connection would checkpoint the WAL into the file and delete it. Until the
     // file has passed for ours, that would rewrite (and cut the journal off) a file that may have
     // to be moved aside intact.
@@ -443,9 +559,33 @@ bool ProfileStore::connect(int attempt) {
                 found.verdict = Inspection::Verdict::MoveAside;
                 found.why = *why;
             }
-        // An immutable reader ignores the WAL, so a file caught halfway through a checkpoint can
-        // look damaged to it; only a reader that sees the whole file may have it moved aside.
-        if (found.verdict == Inspection::Verdict::MoveAside && access == Access::Immutable) {
+        // SQLite takes a file shorter than one page for an empty database; with bytes in it, it
+        // is what is left of a profile (or of something else), never a new one.
+        if (found.verdict == Inspection::Verdict::Profile && !found.hasProfileTable &&
+            !inMemory() && !startsAsDatabase()) {
+            found.verdict = Inspection::Verdict::MoveAside;
+            found.why = "is damaged (too short to hold a profile)";
+        }
+        if (found.verdict == Inspection::Verdict::Profile && found.hasSums && found.damage.empty())
+            if (const auto noted = notedCommits(); noted && *noted > found.commits) {
+                found.damage =
+                    "its log lost the last " + std::to_string(*noted - found.commits) + " saves";
+                found.complete = false;
+            }
+        // A file of ours with damage inside: what could be read goes on to a fresh file.
+        if (found.verdict == Inspection::Verdict::Profile && !found.damage.empty() &&
+            access != Access::Immutable) {
+            if (!loaded_) adopt(std::move(found.values));
+            found.verdict = Inspection::Verdict::MoveAside;
+            found.why = "is damaged (" + found.damage + ")";
+            asideNote_ = found.complete ? AsideNote::DamagedAllRead : AsideNote::DamagedPartlyRead;
+        }
+        // An immutable reader ignores the WAL: with one beside the file it would see older values
+        // (and a file caught halfway through a checkpoint can look damaged to it). Only a reader
+        // that sees the whole file may fill the copy or have the file moved aside.
+        if (access == Access::Immutable && found.verdict != Inspection::Verdict::Unreadable &&
+            (found.verdict == Inspection::Verdict::MoveAside || !found.damage.empty() ||
+             walHoldsWrites())) {
             found.verdict = Inspection::Verdict::Unreadable;
             found.code = SQLITE_CANTOPEN;
         }
@@ -474,9 +614,16 @@ bool ProfileStore::connect(int attempt) {
             if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) continue;
             break;
         }
-        if (!loaded_) adopt(std::move(found.values));
-        if (writable && prepareForWrites(found.needsStamp, found.userVersion)) {
+        if (!loaded_) {
+            adopt(std::move(found.values));
+            commits_ = found.commits;
+        }
+        if (writable && prepareForWrites(found.needsStamp, found.userVersion,
+                                         found.hasProfileTable && !found.hasSums)) {
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            // A log grown by an earlier run (or an older version) gives its space back now.
+            keepLogSmall(true);
+            rememberFile();
             return true;
         }
         if (writable) writeProblem = failure_;
@@ -487,10 +634,21 @@ bool ProfileStore::connect(int attempt) {
     return false;
 }
 
-// Takes what the file holds as the base; writes the game made while the file could not be read
-// at all are still waiting in the queue and go on top, as they did when the game made them.
+// Takes what the file holds as the base. A file that was there but could not be read wins over
+// everything the game did meanwhile (that was done on an empty profile, not on the player's).
+// Writes made while there was no file at all go on top, as they did when the game made them.
 void ProfileStore::adopt(std::map<std::string, StoreValue, std::less<>> found) {
     values_ = std::move(found);
+    if (unreadable_) {
+        unreadable_ = false;
+        log("profile store: " + path_.string() + " can be read now; " +
+            std::to_string(pending_.size()) +
+            " writes made while it could not be read were dropped");
+        pending_.clear();
+        if (options_.notifyPlayer) {
+            options_.notifyPlayer("Your saved progress could be loaded now.");
+        }
+    }
     for (const PendingWrite& write : pending_) {
         if (write.kind == PendingWrite::Kind::EraseAll) {
             values_.clear();
@@ -501,7 +659,7 @@ void ProfileStore::adopt(std::map<std::string, StoreValue, std::less<>> found) {
     loaded_ = true;
 }
 
-bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion) {
+bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion, bool addSums) {
     auto exec = [this](const std::string& sql) {
         const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) failure_ = {rc, sqlite3_errmsg(db_)};
@@ -522,23 +680,6 @@ bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion) {
         }
     }
     if (!exec("PRAGMA synchronous=FULL")) return false;
-    if (stamp) {
-        std::string sql =
-            "BEGIN IMMEDIATE;"
-            "CREATE TABLE IF NOT EXISTS profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
-            "CHECK(kind IN ('int', 'string')), value NOT NULL) WITHOUT ROWID;"
-            "PRAGMA application_id=" +
-            std::to_string(kApplicationId) + ";";
-        if (userVersion < kSchemaVersion) {
-            sql += "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
-        }
-        sql += "COMMIT;";
-        if (!exec(sql)) {
-            if (!sqlite3_get_autocommit(db_))
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
-    }
     auto prepareKept = [this](std::string_view sql, Statement& statement) {
         int rc = SQLITE_OK;
         Query query = prepare(db_, sql, rc);
@@ -549,12 +690,71 @@ bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion) {
         statement.reset(query.release());
         return true;
     };
-    return prepareKept("INSERT OR REPLACE INTO profile(key, kind, value) VALUES(?1, ?2, ?3)",
-                       upsert_) &&
-           prepareKept("DELETE FROM profile", erase_);
+    auto prepareAll = [&] {
+        return prepareKept(
+                   "INSERT OR REPLACE INTO profile(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)",
+                   upsert_) &&
+               prepareKept("DELETE FROM profile", erase_) &&
+               prepareKept("INSERT OR REPLACE INTO profile_copy(id, data) VALUES(1, ?1)", copy_);
+    };
+    if (!stamp) return prepareAll();
+
+    std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
+        "CHECK(kind IN ('int', 'string')), value NOT NULL, sum INTEGER) WITHOUT ROWID;";
+    if (addSums) sql += "ALTER TABLE profile ADD COLUMN sum INTEGER;";
+    sql +=
+        "CREATE TABLE IF NOT EXISTS profile_copy(id INTEGER PRIMARY KEY CHECK(id = 1), data "
+        "BLOB NOT NULL);"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) + ";";
+    if (userVersion < kSchemaVersion) {
+        sql += "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+    }
+    auto rollback = [this] {
+        if (db_ && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    if (!exec(sql) || !prepareAll()) {
+        rollback();
+        closeDb();
+        return false;
+    }
+    // The rows of an older profile get their checksums: written anew from what was read (the
+    // copy holds the same). A new file's table is empty, and so is its copy.
+    bool ok = true;
+    if (addSums) {
+        ok = apply({PendingWrite::Kind::EraseAll, {}, {}});
+        for (auto it = values_.begin(); ok && it != values_.end(); ++it)
+            ok = apply({PendingWrite::Kind::Set, it->first, it->second});
+    }
+    ok = ok && writeCopy(addSums ? values_ : decltype(values_){}) && execute("COMMIT");
+    if (!ok) {
+        rollback();
+        closeDb();
+        return false;
+    }
+    ++commits_;
+    noteCommit();
+    if (addSums) log("profile store: " + path_.string() + " now keeps a checksum with every value");
+    return true;
 }
 
-// One write, one transaction: a single statement in autocommit mode is exactly that.
+bool ProfileStore::writeCopy(const std::map<std::string, StoreValue, std::less<>>& values) {
+    const std::string data = profile_check::encode({values, commits_ + 1});
+    sqlite3_stmt* statement = copy_.get();
+    sqlite3_bind_blob64(statement, 1, data.data(), data.size(), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) failure_ = {rc, sqlite3_errmsg(db_)};
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) return true;
+    if (!keepsConnection(rc)) closeDb();
+    return false;
+}
+
+// One write in the transaction flushPending() holds open.
 bool ProfileStore::apply(const PendingWrite& write) {
     sqlite3_stmt* statement = nullptr;
     if (write.kind == PendingWrite::Kind::EraseAll) {
@@ -571,6 +771,7 @@ bool ProfileStore::apply(const PendingWrite& write) {
             sqlite3_bind_text(statement, 2, "string", -1, SQLITE_STATIC);
             sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
+        sqlite3_bind_int64(statement, 4, profile_check::rowSum(write.key, write.value));
     }
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) failure_ = {rc, sqlite3_errmsg(db_)};
@@ -635,24 +836,24 @@ void ProfileStore::land(const std::string& what) {
 // everything queued while the disk refused) reach the disk together or not at all.
 bool ProfileStore::flushPending() {
     const bool wasWaiting = toldPlayer_;
+    if (!pending_.empty() && !connect()) return false;
+    // Connecting may have dropped the queue (a file that could not be read wins over it).
+    if (!pending_.empty() && !stillAtItsPath()) return false;
     if (!pending_.empty()) {
-        if (!connect()) return false;
-        if (pending_.size() == 1) {
-            if (!apply(pending_.front())) return false;
-        } else {
-            if (!execute("BEGIN IMMEDIATE")) return false;
-            for (const PendingWrite& write : pending_) {
-                if (!apply(write)) {
-                    if (db_ && sqlite3_get_autocommit(db_) == 0) execute("ROLLBACK");
-                    return false;
-                }
-            }
-            if (!execute("COMMIT")) {
-                if (db_ && sqlite3_get_autocommit(db_) == 0) execute("ROLLBACK");
-                return false;
-            }
+        if (!execute("BEGIN IMMEDIATE")) return false;
+        bool ok = true;
+        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
+            ok = apply(*it);
+        // The copy says what the rows hold once the queue is in: the game's values.
+        ok = ok && writeCopy(values_) && execute("COMMIT");
+        if (!ok) {
+            if (db_ && sqlite3_get_autocommit(db_) == 0) execute("ROLLBACK");
+            return false;
         }
+        ++commits_;
+        noteCommit();
         pending_.clear();
+        keepLogSmall(false);
     }
     if (wasWaiting) {
         log("profile store: saving works again; every waiting write is on disk");
@@ -662,20 +863,122 @@ bool ProfileStore::flushPending() {
     return true;
 }
 
-bool ProfileStore::moveAside(const std::string& why) {
-    static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+// Left alone, the log only grows until a checkpoint, and on a small volume it can take the last
+// free space and keep it: every write would then fail, in this run and the next. Copying it into
+// the file once it holds a few pages (and at open and close) keeps it small; folding after every
+// commit would cost each write two more syncs. A checkpoint that fails loses nothing (the commits
+// are in the log) and is tried again after the next write.
+void ProfileStore::keepLogSmall(bool now) {
+    if (!db_ || inMemory() || (!now && logPages_ < kFoldAfterPages)) return;
+    // A reader of the file (a tool) is never waited for: then the log stays until a later try.
+    sqlite3_busy_timeout(db_, 0);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc == SQLITE_OK) {
+        logPages_ = 0;
+        // Everything is in the file itself now: no log to lose, no count to compare.
+        std::error_code ec;
+        std::filesystem::remove(withSuffix(path_, kCommitCount), ec);
+    }
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+        const std::string text = sqlite3_errmsg(db_);
+        if (text != loggedCheckpoint_) {
+            loggedCheckpoint_ = text;
+            log("profile store: could not fold the log into " + path_.string() + ": " + text);
+        }
+    } else if (rc == SQLITE_OK) {
+        loggedCheckpoint_.clear();
+    }
+}
+
+// SQLite stops replaying a log at its first bad frame and says nothing: the commits after it are
+// gone. The count of commits, kept beside the file while the log holds some, shows the loss.
+void ProfileStore::noteCommit() {
+    if (inMemory()) return;
+    std::ofstream out(withSuffix(path_, kCommitCount), std::ios::trunc);
+    out << commits_ << '\n';
+}
+
+std::optional<std::uint64_t> ProfileStore::notedCommits() const {
+    std::ifstream in(withSuffix(path_, kCommitCount));
+    std::uint64_t count = 0;
+    if (in >> count) return count;
+    return std::nullopt;
+}
+
+// True for an empty file (a new profile) and for one that begins with a whole SQLite header.
+bool ProfileStore::startsAsDatabase() const {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (!f) return true;  // nothing there to keep
+    char header[100] = {};
+    const std::size_t got = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    return got == 0 ||
+           (got == sizeof header && std::equal(kHeader, kHeader + sizeof kHeader, header));
+}
+
+void ProfileStore::rememberFile() {
+    struct stat now {};
+    file_ = !inMemory() && ::stat(path_.c_str(), &now) == 0
+                ? std::optional<FileId>(FileId{now.st_dev, now.st_ino})
+                : std::nullopt;
+}
+
+// A connection keeps writing to the file it opened even after that file was deleted or another
+// was put at its path: the writes would land nowhere the game will look. Checked before each
+// write; the whole profile then goes to a new file at the path.
+bool ProfileStore::stillAtItsPath() {
+    if (!db_ || !file_) return true;
+    struct stat now {};
+    const bool present = ::stat(path_.c_str(), &now) == 0;
+    if (present && now.st_dev == file_->device && now.st_ino == file_->inode) return true;
+    // Closing folds the log into the old file and takes its journal files away from the path.
+    closeDb();
+    file_.reset();
+    pending_.clear();
+    for (const auto& [key, value] : values_)
+        pending_.push_back({PendingWrite::Kind::Set, key, value});
+    commits_ = 0;
+    if (present) {
+        asideNote_ = AsideNote::Replaced;
+        if (!moveAside("was replaced by another file while the game ran", "replaced")) {
+            asideNote_ = AsideNote::ByWhatWasRead;
+            return false;
+        }
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(withSuffix(path_, kCommitCount), ec);  // the old file's count
+        log("profile store: " + path_.string() +
+            " was deleted while the game ran; writing the whole profile anew");
+        if (options_.notifyPlayer) {
+            options_.notifyPlayer(
+                "Your saved profile was deleted while the game ran; the game "
+                "wrote all of your progress anew at " +
+                path_.string() + ".");
+        }
+    }
+    return connect();
+}
+
+bool ProfileStore::walHoldsWrites() const {
+    std::error_code ec;
+    const auto size =
+        std::filesystem::file_size(std::filesystem::path(path_.string() + "-wal"), ec);
+    return !ec && size > 0;
+}
+
+bool ProfileStore::moveAside(const std::string& why, std::string_view label) {
+    static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal", kCommitCount};
     auto taken = [](const std::filesystem::path& candidate) {
         std::error_code ec;
         return std::filesystem::exists(std::filesystem::symlink_status(candidate, ec));
     };
-    auto withSuffix = [](std::filesystem::path base, std::string_view suffix) {
-        base += suffix;
-        return base;
-    };
     // An earlier aside file is never overwritten, not even a lone -wal that lost its database.
     std::filesystem::path aside;
     for (int n = 1;; ++n) {
-        aside = withSuffix(path_, ".damaged-" + std::to_string(n));
+        aside = withSuffix(path_, "." + std::string(label) + "-" + std::to_string(n));
         bool free = !taken(aside);
         for (const char* companion : kCompanions)
             free = free && !taken(withSuffix(aside, companion));
@@ -701,18 +1004,36 @@ bool ProfileStore::moveAside(const std::string& why) {
         " and started a fresh profile");
     if (options_.notifyPlayer) {
         // When the file could be read, nothing of the player's is lost: it moves to the new one.
-        options_.notifyPlayer(
-            loaded_ ? "Your saved profile could not be written to, so your progress was moved to "
-                      "a new save file. The old file was kept as " +
-                          aside.string() + "."
-                    : "Your saved profile could not be read, so a fresh profile was started. The "
-                      "old file was kept as " +
-                          aside.string() + ".");
+        const AsideNote note = std::exchange(asideNote_, AsideNote::ByWhatWasRead);
+        std::string text;
+        if (note == AsideNote::Replaced)
+            text =
+                "Your saved profile was replaced by another file while the game ran; the game "
+                "wrote all of your progress anew at " +
+                path_.string() + ". The other file was kept as " + aside.string() + ".";
+        else if (note == AsideNote::DamagedAllRead)
+            text =
+                "Your saved profile was damaged, but everything in it could still be read; your "
+                "progress was moved to a new save file.";
+        else if (note == AsideNote::DamagedPartlyRead)
+            text =
+                "Your saved profile was damaged and some of it could not be read; what could "
+                "be read was moved to a new save file.";
+        else if (loaded_)
+            text =
+                "Your saved profile could not be written to, so your progress was moved to a "
+                "new save file.";
+        else
+            text = "Your saved profile could not be read, so a fresh profile was started.";
+        if (note != AsideNote::Replaced)
+            text += " The old file was kept as " + aside.string() + ".";
+        options_.notifyPlayer(text);
     }
     return true;
 }
 
 void ProfileStore::closeDb() {
+    copy_.reset();
     upsert_.reset();
     erase_.reset();
     if (db_) sqlite3_close(db_);

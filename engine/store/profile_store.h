@@ -25,9 +25,14 @@ using StoreValue = std::variant<std::int32_t, std::string>;
 // a process killed after a write returned keeps that write. Writes made while a Group lives land
 // together in one transaction when it ends: on disk all of them or none.
 //
+// Every row carries a checksum, and a checksummed copy of the whole profile is kept beside the
+// rows; while the log holds commits not yet folded into the file, their count is kept beside it.
+//
 // Problems never reach the caller as errors:
 // - a damaged or foreign file is renamed aside (never deleted), a message names the new path, and
-//   a fresh profile starts in its place;
+//   a fresh profile starts in its place with every value that could still be read;
+// - a file that exists but cannot be read is never written over (see unreadable());
+// - a file deleted or replaced while the game runs gets the whole profile anew at the next write;
 // - a file that cannot be written (read-only folder, full disk) stays as it is; the game runs on
 //   the in-memory values, failed writes queue up in order and are retried until they land, and
 //   the player is told once per episode that progress cannot be saved yet.
@@ -87,6 +92,10 @@ public:
     const std::map<std::string, StoreValue, std::less<>>& entries() const { return values_; }
     const std::filesystem::path& path() const { return path_; }
 
+    // True while a profile exists at the path but could not be read: its values are unknown, so
+    // nothing is written to it (the writes meanwhile are dropped once it can be read) and the
+    // game must not start a new profile over it.
+    bool unreadable() const { return unreadable_; }
     // True while some write has not reached the disk yet.
     bool savePending() const { return !pending_.empty(); }
     // Tries the queued writes again, in order, if retryInterval has passed since the last try.
@@ -117,17 +126,26 @@ private:
     void open();
     bool connect(int attempt = 0);
     bool openDb(Access access);
-    bool prepareForWrites(bool stamp, std::int64_t userVersion);
+    bool prepareForWrites(bool stamp, std::int64_t userVersion, bool addSums);
+    bool writeCopy(const std::map<std::string, StoreValue, std::less<>>& values);
     void adopt(std::map<std::string, StoreValue, std::less<>> found);
     bool apply(const PendingWrite& write);
     bool execute(const char* sql);
     void write(PendingWrite write);
     void land(const std::string& what);
     bool flushPending();
+    void keepLogSmall(bool now);
     void retry();
-    bool moveAside(const std::string& why);
+    bool moveAside(const std::string& why, std::string_view label = "damaged");
+    void rememberFile();
+    void noteCommit();
+    std::optional<std::uint64_t> notedCommits() const;
+    bool stillAtItsPath();
     void closeDb();
     bool inMemory() const;
+    bool fileExists() const;
+    bool walHoldsWrites() const;
+    bool startsAsDatabase() const;
     void log(const std::string& line) const;
 
     std::filesystem::path path_;
@@ -135,11 +153,25 @@ private:
     sqlite3* db_ = nullptr;  // owned; open only while it can take writes, closed in closeDb()
     Statement upsert_;
     Statement erase_;
-    bool loaded_ = false;  // values_ holds what the file had (or the file was new)
+    Statement copy_;
+    // What the player hears when the file goes aside; ByWhatWasRead says so by loaded_.
+    enum class AsideNote { ByWhatWasRead, DamagedAllRead, DamagedPartlyRead, Replaced };
+    AsideNote asideNote_ = AsideNote::ByWhatWasRead;
+    // Which file the connection writes to, to notice it deleted or replaced under us.
+    struct FileId {
+        unsigned long long device;
+        unsigned long long inode;
+    };
+    std::optional<FileId> file_;
+    std::uint64_t commits_ = 0;  // transactions landed on the file, as its copy counts them
+    int logPages_ = 0;           // pages in the log after the last commit
+    bool loaded_ = false;        // values_ holds what the file had (or the file was new)
+    bool unreadable_ = false;    // see unreadable()
     bool toldPlayer_ = false;
     std::optional<double> lastRetry_;  // empty: the last try was not made from maintain()
     Failure failure_;
     std::string loggedFailure_;
+    std::string loggedCheckpoint_;
     std::map<std::string, StoreValue, std::less<>> values_;
     std::deque<PendingWrite> pending_;
     Listener* listener_ = nullptr;

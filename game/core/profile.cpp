@@ -54,7 +54,8 @@ void writeFirstRunKeys(engine::ProfileStore& store, std::int32_t todayNumber, bo
 }  // namespace
 
 bool firstRun(engine::ProfileStore& store, std::string_view name, std::int32_t todayNumber) {
-    if (name.empty()) return false;
+    // A profile that is there but cannot be read yet must not get a new one written over it.
+    if (name.empty() || store.unreadable()) return false;
     // One landing: a profile with a name but no lives or no weapons cannot be played.
     engine::ProfileStore::Group whole(store);
     store.writeString(keys::UserName, name);

@@ -37,7 +37,8 @@ std::int32_t today(const engine::World& world);
 // The level to play next: the stored "Level", read as kCampaignDoneLevel when above it.
 std::int32_t reachedLevel(const engine::ProfileStore& store);
 
-// Creates the profile for `name`, all keys at once; nothing happens for an empty name (false).
+// Creates the profile for `name`, all keys at once; nothing happens (false) for an empty name,
+// or while a profile is there that cannot be read yet.
 bool firstRun(engine::ProfileStore& store, std::string_view name, std::int32_t todayNumber);
 // Gives a profile (one with "UserName") each first-run key it lacks, with its first-run value;
 // true if one was missing.

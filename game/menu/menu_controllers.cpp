@@ -65,7 +65,7 @@ void ProcessController::start() {
         // Exactly 5 here, unlike after a purchase: a stock above the daily five is not "full".
         setLabel(statusHealth, lives == kStartLives ? kLivesFull : "");
         setLabel(Gem, engine::toText(store.readInt(keys::Gem)));
-    } else if (PannelInputName) {
+    } else if (PannelInputName && !store.unreadable()) {
         PannelInputName->show();
     }
 }

@@ -240,3 +240,87 @@ TEST_F(DamagedFileTest, LaterDamageNeverOverwritesEarlierAsideFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A connection keeps writing to a file deleted under it, where the game would never find the
+// writes again. The next write notices, and the whole profile goes anew to the path; a file put
+// there in the meantime is kept aside.
+TEST_F(DamagedFileTest, AProfileDeletedOrReplacedWhileTheGameRunsIsWrittenAnew) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "deleted");
+        for (const auto& f : fs::directory_iterator(dir.path()))
+            fs::remove_all(f.path());
+        messages = {};
+        auto store = open();
+        store->writeInt("Level", 20);
+        store->writeString("UserName", "Ash");
+        fs::remove(path);
+        std::string other;
+        if (replace) {
+            {
+                ProfileStore elsewhere(dir / "other.db");
+                elsewhere.writeInt("Level", 1);
+            }
+            other = dftest::readBytes(dir / "other.db");
+            fs::rename(dir / "other.db", path);
+        }
+        store->writeInt("Gem", 99999);
+        EXPECT_FALSE(store->savePending());
+        ASSERT_EQ(messages.player.size(), 1u);
+        EXPECT_THAT(messages.player[0],
+                    AllOf(HasSubstr(replace ? "replaced" : "deleted"), HasSubstr(path.string())));
+        if (replace) {
+            EXPECT_EQ(dftest::readBytes(withSuffix(path, ".replaced-1")), other);
+        }
+        store.reset();
+        messages = {};
+        auto reopened = open();
+        EXPECT_EQ(reopened->readInt("Level"), 20);
+        EXPECT_EQ(reopened->readString("UserName"), "Ash");
+        EXPECT_EQ(reopened->readInt("Gem"), 99999);
+        EXPECT_THAT(messages.player, IsEmpty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// SQLite replays a log only up to its first bad frame and says nothing of the rest. The count of
+// commits kept beside the file shows the loss.
+TEST_F(DamagedFileTest, ALogDamagedBeforeItWasFoldedInIsNoticedAndSaid) {
+    open()->writeInt("Level", 1);
+    // A tool reading the file keeps the log from being folded in while the game writes.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+    sqlite3_db_config(reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(
+        sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM profile;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    auto store = open();
+    for (int level = 2; level <= 6; ++level)
+        store->writeInt("Level", level);
+    // The files as a game killed now leaves them.
+    const fs::path crashed = dir / "crashed" / "profile.db";
+    fs::create_directory(crashed.parent_path());
+    for (const char* suffix : {"", "-wal", "-commits"})
+        fs::copy_file(withSuffix(path, suffix), withSuffix(crashed, suffix));
+    store.reset();
+    sqlite3_close(reader);
+
+    std::string wal = dftest::readBytes(withSuffix(crashed, "-wal"));
+    const std::size_t frame = 24 + 4096;
+    ASSERT_GE(wal.size(), 32 + 6 * frame) << "the log holds the writes";
+    wal[32 + 2 * frame + 24 + 200] ^= 0x10;  // inside the third frame's page
+    dftest::writeBytes(withSuffix(crashed, "-wal"), wal);
+
+    dftest::StoreMessages heard;
+    ProfileStore reopened(crashed, heard.options());
+    ASSERT_EQ(heard.player.size(), 1u) << "a silent loss of saves";
+    EXPECT_THAT(heard.player[0], HasSubstr("damaged"));
+    EXPECT_TRUE(fs::exists(withSuffix(crashed, ".damaged-1-wal")));
+    EXPECT_GE(reopened.readInt("Level"), 1);
+}
+
+}  // namespace

@@ -184,64 +184,69 @@ TEST_F(ProfileStoreTest, NewFileIsMarkedAsOurProfileInWalMode) {
         return text;
     };
     EXPECT_NE(pragma("PRAGMA application_id"), "0");
-    EXPECT_EQ(pragma("PRAGMA user_version"), "1");
+    EXPECT_EQ(pragma("PRAGMA user_version"), "2");
     EXPECT_EQ(pragma("PRAGMA journal_mode"), "wal");
     sqlite3_close(db);
 }
 
-// Rows another tool (or a bug) left behind: one odd row must not cost the player the rest.
-struct BadRow {
-    const char* key;
-    const char* sqlValues;  // the row as SQL, written straight into the table
-    bool kept;
-    std::int32_t value;
-};
-
-TEST_F(ProfileStoreTest, RowsItCannotUnderstandAreSkippedOrClampedOneByOne) {
-    const std::vector<BadRow> rows{
-        {"gems", "('gems', 'int', 'lots')", false, 0},
-        {"ratio", "('ratio', 'int', 1.5)", false, 0},
-        {"title", "('title', 'string', 42)", false, 0},
-        {"badge", "('badge', 'string', x'00ff')", false, 0},
-        {"speed", "('speed', 'float', 3)", false, 0},
-        {"hoard", "('hoard', 'int', 5000000000)", true, std::numeric_limits<std::int32_t>::max()},
-        {"debt", "('debt', 'int', -5000000000)", true, std::numeric_limits<std::int32_t>::min()},
+// Rows another tool (or a bug) left behind carry no checksum of ours: that is damage. The file
+// goes aside, the values the game wrote come back from the copy, and the player is told.
+TEST_F(ProfileStoreTest, RowsItDidNotWriteAreDamageAndTheValuesComeBackFromTheCopy) {
+    const std::vector<const char*> rows{
+        "('gems', 'int', 'lots', NULL)", "('ratio', 'int', 1.5, NULL)",
+        "('title', 'string', 42, NULL)", "('badge', 'string', x'00ff', NULL)",
+        "('speed', 'float', 3, NULL)",   "('hoard', 'int', 5000000000, NULL)",
+        "('coins', 'int', 0, NULL)",
     };
-    {
-        auto store = open();
-        store->writeInt("coins", 10);
-        store->writeString("name", "Ash");
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+            std::filesystem::remove(f.path());
+        messages = {};
+        {
+            auto store = open();
+            store->writeInt("coins", 10);
+            store->writeString("name", "Ash");
+        }
+        dftest::execSql(path, std::string("PRAGMA ignore_check_constraints = ON;"
+                                          "INSERT OR REPLACE INTO profile VALUES ") +
+                                  row + ";");
+        const Entries expected{{"coins", 10}, {"name", std::string("Ash")}};
+        {
+            auto store = open();
+            EXPECT_EQ(store->entries(), expected);
+            ASSERT_EQ(messages.player.size(), 1u);
+            EXPECT_THAT(messages.player[0], HasSubstr("everything in it could still be read"));
+            EXPECT_THAT(dftest::fileNames(dir.path()), Contains("profile.db.damaged-1"));
+        }
+        messages = {};
+        EXPECT_EQ(open()->entries(), expected);
+        EXPECT_THAT(messages.player, IsEmpty());
     }
-    std::string sql = "PRAGMA ignore_check_constraints = ON;";
-    for (const BadRow& row : rows)
-        sql += std::string("INSERT INTO profile VALUES ") + row.sqlValues + ";";
-    dftest::execSql(path, sql);
+}
 
-    auto store = open();
-    EXPECT_EQ(store->readInt("coins"), 10);
-    EXPECT_EQ(store->readString("name"), "Ash");
-    for (const BadRow& row : rows) {
-        SCOPED_TRACE(row.key);
-        EXPECT_EQ(store->hasKey(row.key), row.kept);
-        EXPECT_EQ(store->readInt(row.key), row.value);
-        EXPECT_THAT(messages.log, Contains(HasSubstr(std::string("\"") + row.key + "\"")));
-    }
+// Profiles written before the checksums open as they are and get them once.
+TEST_F(ProfileStoreTest, AnOlderProfileOpensAndGetsItsChecksumsOnce) {
+    dftest::execSql(path,
+                    "PRAGMA application_id = 1145458770; PRAGMA user_version = 1;"
+                    "CREATE TABLE profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
+                    "CHECK(kind IN ('int', 'string')), value NOT NULL) WITHOUT ROWID;"
+                    "INSERT INTO profile VALUES ('Level', 'int', 20), ('Gem', 'int', 99999),"
+                    "('UserName', 'string', 'Ash');");
+    const Entries expected{{"Gem", 99999}, {"Level", 20}, {"UserName", std::string("Ash")}};
+    EXPECT_EQ(open()->entries(), expected);
+    EXPECT_THAT(messages.log, Contains(HasSubstr("checksum")));
     EXPECT_THAT(messages.player, IsEmpty());
     EXPECT_THAT(dftest::fileNames(dir.path()), Each(Not(HasSubstr("damaged"))));
-
-    // A store opened without anyone to log to skips them just the same.
-    store.reset();
+    messages = {};
     {
-        ProfileStore quiet(path);
-        EXPECT_EQ(quiet.readInt("coins"), 10);
-        EXPECT_FALSE(quiet.hasKey("gems"));
+        auto store = open();
+        EXPECT_EQ(store->entries(), expected);
+        store->writeInt("Level", 21);
     }
-
-    // A skipped key can be written again, and the new value replaces the bad row.
-    store = open();
-    store->writeInt("gems", 3);
-    store.reset();
-    EXPECT_EQ(open()->readInt("gems"), 3);
+    EXPECT_THAT(messages.log, IsEmpty()) << "upgraded once";
+    EXPECT_EQ(open()->readInt("Level"), 21);
+    EXPECT_THAT(messages.player, IsEmpty());
 }
 
 struct Event {

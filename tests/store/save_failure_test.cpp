@@ -168,25 +168,6 @@ TEST_F(SaveFailureTest, PlayerIsToldAgainOnlyInANewEpisode) {
     EXPECT_THAT(messages.player, SizeIs(2));
 }
 
-// Storage that cannot even be read at start (not mounted yet, say): the game starts on defaults,
-// and once the file is reachable its values come back under whatever the game wrote meanwhile.
-TEST_F(SaveFailureTest, UnreachableFileIsReadOnceItAppearsAndTheGamesWritesWin) {
-    seed({{"coins", std::int32_t{5}}, {"name", std::string("Ash")}});
-    vfs.set(FaultVfs::Fault::NoAccess);
-    auto store = open();
-    EXPECT_EQ(store->readInt("coins"), 0);
-    store->writeInt("coins", 9);
-    EXPECT_THAT(messages.player, SizeIs(1));
-
-    vfs.set(FaultVfs::Fault::None);
-    store->retryPending();
-    EXPECT_FALSE(store->savePending());
-    const Entries expected{{"coins", std::int32_t{9}}, {"name", std::string("Ash")}};
-    EXPECT_EQ(store->entries(), expected);
-    EXPECT_EQ(onDisk(), expected);
-    EXPECT_THAT(dftest::fileNames(dir.path()), Contains("profile.db"));
-}
-
 TEST_F(SaveFailureTest, ReadOnlyFolderWithoutAFileGetsOneWhenItBecomesWritable) {
     vfs.set(FaultVfs::Fault::ReadOnly);
     auto store = open();
@@ -234,6 +215,28 @@ TEST_F(SaveFailureTest, AGroupLandsWholeOrNotAtAll) {
     store->retryPending();
     EXPECT_FALSE(store->savePending());
     EXPECT_EQ(onDisk(), (Entries{{"Gem", 0}, {"uHealth", 380}}));
+}
+
+}  // namespace
+
+namespace {
+
+// On a small volume a log that only grows takes the last free space, and then nothing saves
+// again. It is folded back into the file every few pages, so it stays small.
+TEST_F(SaveFailureTest, TheLogStaysSmallWhileTheGameWrites) {
+    const std::filesystem::path wal = std::filesystem::path(path.string() + "-wal");
+    auto walSize = [&] {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(wal, ec);
+        return ec ? std::uintmax_t{0} : size;
+    };
+    auto store = open();
+    for (int i = 0; i < 300; ++i) {
+        store->writeString("key" + std::to_string(i), std::string(200, 'x'));
+        ASSERT_LE(walSize(), 128u * 1024) << "after write " << i;
+    }
+    EXPECT_FALSE(store->savePending());
+    EXPECT_EQ(onDisk().size(), 300u);
 }
 
 }  // namespace
