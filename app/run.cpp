@@ -25,6 +25,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/ads/ad_view_drawing.h"
 #include "game/core/level_source.h"
+#include "game/core/player_notices.h"
 #include "game/core/settings.h"
 #include "game/scenes/scenes.h"
 
@@ -141,9 +142,14 @@ int runGame(const Options& given) {
         else
             platform->log(line);
     };
+    // What the store says to the player also goes on screen, on the scene's note.
+    game::PlayerNotices notices;
     engine::ProfileStore::Options storeOptions;
     storeOptions.log = log;
-    storeOptions.notifyPlayer = log;
+    storeOptions.notifyPlayer = [&](const std::string& line) {
+        log(line);
+        notices.push(line);
+    };
     engine::ProfileStore store(profile, storeOptions);
 
     engine::LocalDateTime start = o.clock ? *o.clock : engine::SystemClock().localNow();
@@ -158,6 +164,7 @@ int runGame(const Options& given) {
     engine::World world(engine::WorldServices{*platform, clock, store, o.seed});
     worldForLog = &world;
     world.setService<game::Settings>(&settings);
+    world.setService<game::PlayerNotices>(&notices);
     game::LevelSource levels;
     levels.mapsFolder = engine::sdl::findAssets().art.parent_path() / "maps";
     if (o.map) levels.mapOverride = std::filesystem::path(*o.map);

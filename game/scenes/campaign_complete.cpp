@@ -5,6 +5,7 @@
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
 #include "game/core/profile.h"
+#include "game/scenes/notice_toast.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/ui_builders.h"
 
@@ -55,6 +56,7 @@ void buildCampaignComplete(engine::World& world) {
                [&controller] { controller.BtHome(); });
     ui::button(world, "BtNewGame", panel, c, {260, -220}, "New game",
                [&controller] { controller.BtNewGame(); });
+    buildNoticeToast(world, canvas);
 }
 
 }  // namespace game

@@ -34,6 +34,7 @@
 #include "game/scenes/level_map.h"
 #include "game/scenes/level_panels.h"
 #include "game/scenes/level_templates.h"
+#include "game/scenes/notice_toast.h"
 #include "game/scenes/objective_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/ui_builders.h"
@@ -275,6 +276,7 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     input.bindPadButtonToPointerDown("x", "JoyBtSungLuc");
     input.bindPadButtonToPointerDown("y", "JoyBtAka");
     input.bindPadButtonToPointerDown("b", "JoyBtBomb");
+    buildNoticeToast(world, canvas);
 }
 
 void buildLevelScene(World& world, int level) {

@@ -15,6 +15,7 @@
 #include "game/play/health_bars.h"
 #include "game/scenes/ad_buttons.h"
 #include "game/scenes/level_hud.h"
+#include "game/scenes/notice_toast.h"
 #include "game/scenes/pad_name_grid.h"
 #include "game/scenes/ui_builders.h"
 
@@ -360,6 +361,7 @@ void buildMenuScene(engine::World& world) {
     play.defeatPopup = &noLives.panel;
     play.errorMessage = &levelError.object();
     popup.popupDefeat = &noLives.panel;
+    buildNoticeToast(world, canvas);
 }
 
 }  // namespace game

@@ -355,4 +355,31 @@ TEST_F(Cli, APauseNextToACaptainPilesNoShotsUpForContinue) {
     EXPECT_EQ(pausedShots, 0) << "the captain's gun sounded during the pause";
 }
 
+// What the store says to the player is on screen, not only in the log: a damaged profile is
+// told on the note at the top of the menu, which goes by itself after a few seconds.
+TEST_F(Cli, ADamagedProfileIsToldOnScreen) {
+    for (const char* kv : {"set-string UserName Ana", "set Gem 1234", "set Level 3"})
+        ASSERT_EQ(run(profile() + "profile " + kv).code, 0);
+    std::string bytes = slurp(dir / "profile.db");
+    const std::size_t at = bytes.find("Ana");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 0x01;
+    std::ofstream(dir / "profile.db", std::ios::binary | std::ios::trunc) << bytes;
+
+    const std::string common = profile() + "--headless --dump-state " + in("d.json");
+    ASSERT_EQ(run(common + " --seconds 1").code, 0);
+    const auto shown = nlohmann::json::parse(slurp(dir / "d.json"));
+    ASSERT_TRUE(shown["ui"].contains("PlayerNotice"));
+    EXPECT_TRUE(shown["ui"]["PlayerNotice"]["visible"].get<bool>());
+    std::string told;
+    for (int line = 1; line <= 4; ++line)
+        told +=
+            shown["ui"]["PlayerNoticeLine" + std::to_string(line)]["text"].get<std::string>() + " ";
+    EXPECT_NE(told.find("damaged"), std::string::npos) << told;
+    EXPECT_NE(told.find("profile.db.damaged-1"), std::string::npos) << told;
+
+    ASSERT_EQ(run(common + " --seconds 1").code, 0);  // the fresh profile has nothing to tell
+    EXPECT_FALSE(nlohmann::json::parse(slurp(dir / "d.json"))["ui"].contains("PlayerNotice"));
+}
+
 }  // namespace
