@@ -745,13 +745,7 @@ bool ProfileStore::writeCopy(const std::map<std::string, StoreValue, std::less<>
     const std::string data = profile_check::encode({values, commits_ + 1});
     sqlite3_stmt* statement = copy_.get();
     sqlite3_bind_blob64(statement, 1, data.data(), data.size(), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE) failure_ = {rc, sqlite3_errmsg(db_)};
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) return true;
-    if (!keepsConnection(rc)) closeDb();
-    return false;
+    return step(statement);
 }
 
 // One write in the transaction flushPending() holds open.
@@ -773,6 +767,12 @@ bool ProfileStore::apply(const PendingWrite& write) {
         }
         sqlite3_bind_int64(statement, 4, profile_check::rowSum(write.key, write.value));
     }
+    return step(statement);
+}
+
+// Runs a bound statement once and makes it ready for the next binding; a failure is kept in
+// failure_, and one that leaves the connection unusable closes it.
+bool ProfileStore::step(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) failure_ = {rc, sqlite3_errmsg(db_)};
     sqlite3_reset(statement);

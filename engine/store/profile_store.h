@@ -130,6 +130,7 @@ private:
     bool writeCopy(const std::map<std::string, StoreValue, std::less<>>& values);
     void adopt(std::map<std::string, StoreValue, std::less<>> found);
     bool apply(const PendingWrite& write);
+    bool step(sqlite3_stmt* statement);
     bool execute(const char* sql);
     void write(PendingWrite write);
     void land(const std::string& what);
