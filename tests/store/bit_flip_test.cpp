@@ -45,11 +45,10 @@ struct Tally {
     int silent = 0;     // changed values without a word: the fault this probe looks for
 };
 
-TEST(BitFlipProbe, NoFlippedBitChangesAValueWithoutAMessage) {
-    dftest::TempDir dir;
-    const fs::path clean = dir / "clean.db";
+// The bytes of kProfile as the store leaves it at `file` once closed.
+std::string writtenProfile(const fs::path& file) {
     {
-        ProfileStore store(clean);
+        ProfileStore store(file);
         for (const auto& [key, value] : kProfile) {
             if (const auto* n = std::get_if<std::int32_t>(&value))
                 store.writeInt(key, *n);
@@ -57,7 +56,13 @@ TEST(BitFlipProbe, NoFlippedBitChangesAValueWithoutAMessage) {
                 store.writeString(key, std::get<std::string>(value));
         }
     }
-    const std::string bytes = dftest::readBytes(clean);
+    return dftest::readBytes(file);
+}
+
+TEST(BitFlipProbe, NoFlippedBitChangesAValueWithoutAMessage) {
+    dftest::TempDir dir;
+    const fs::path clean = dir / "clean.db";
+    const std::string bytes = writtenProfile(clean);
     ASSERT_EQ(dftest::fileNames(dir.path()).size(), 1u) << "the log is folded in at close";
 
     const char* strideText = std::getenv("DUSTFRONT_FLIP_STRIDE");
@@ -95,16 +100,7 @@ TEST(BitFlipProbe, NoFlippedBitChangesAValueWithoutAMessage) {
 TEST(BitFlipProbe, NoTruncationChangesAValueWithoutAMessage) {
     dftest::TempDir dir;
     const fs::path clean = dir / "clean.db";
-    {
-        ProfileStore store(clean);
-        for (const auto& [key, value] : kProfile) {
-            if (const auto* n = std::get_if<std::int32_t>(&value))
-                store.writeInt(key, *n);
-            else
-                store.writeString(key, std::get<std::string>(value));
-        }
-    }
-    const std::string bytes = dftest::readBytes(clean);
+    const std::string bytes = writtenProfile(clean);
     const fs::path path = dir / "cut" / "profile.db";
     // Every length in the full sweep, one in every few otherwise.
     const std::size_t step = std::getenv("DUSTFRONT_FLIP_STRIDE") ? 1 : 97;
