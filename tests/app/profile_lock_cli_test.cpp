@@ -9,31 +9,18 @@
 #include <string>
 
 #include "harness.h"
+#include "program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string output;  // standard output and error together
-};
+using Result = dftest::CommandResult;
 
 // Runs dustfront with `args` (already quoted) and no display; one that blocks is stopped after
 // 20 s and reads as exit code 124.
 Result run(const std::string& args) {
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 20 " DUSTFRONT_BINARY " " +
-        args + " 2>&1";
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        r.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return dftest::runCommand("timeout 20 " + dftest::headlessProgram(DUSTFRONT_BINARY, args));
 }
 
 // A headless game with no end on `profile`, running until killed.
