@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
+#include "engine/core/text.h"
 #include "engine/tools/recording.h"
 
 namespace app {
@@ -14,8 +16,14 @@ namespace {
 template <class T>
 T parseNumber(std::string_view option, std::string_view text) {
     T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size())
+    bool whole = false;
+    if constexpr (std::is_floating_point_v<T>) {
+        whole = engine::parseNumber(text, value);
+    } else {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        whole = ec == std::errc{} && end == text.data() + text.size();
+    }
+    if (!whole)
         throw UsageError{std::string(option) + " needs a number, not '" + std::string(text) + "'"};
     return value;
 }

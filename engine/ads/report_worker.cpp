@@ -14,6 +14,14 @@ ReportWorker::~ReportWorker() {
 }
 
 void ReportWorker::hand(std::function<void()> job) {
+    if constexpr (!kOwnThread) {
+        {
+            std::lock_guard lock(mutex_);
+            id_ = std::this_thread::get_id();
+        }
+        job();
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));

@@ -1,6 +1,7 @@
 // Clocks the world reads: local calendar time for day numbers, a monotonic clock for intervals.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 #include "engine/core/precise_sum.h"
@@ -44,7 +45,9 @@ struct Interval {
     double totalSeconds() const { return static_cast<double>(us) / 1e6; }
 };
 
-inline Interval operator-(Instant later, Instant earlier) { return Interval{later.us - earlier.us}; }
+inline Interval operator-(Instant later, Instant earlier) {
+    return Interval{later.us - earlier.us};
+}
 
 class Clock {
 public:

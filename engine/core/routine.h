@@ -1,7 +1,7 @@
 // Timed routines: C++20 coroutines owned by a behaviour that wait in game or real time.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

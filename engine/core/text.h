@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -14,5 +15,9 @@ inline std::string toText(std::int32_t value) { return toText(static_cast<std::i
 // Negative zero prints "0"; NaN and the infinities print "NaN", "Infinity", "-Infinity".
 std::string toText(float value);
 std::string toText(double value);
+
+// Reads the whole of `text` as a decimal number in the form std::from_chars takes (no leading
+// space or '+', no hexadecimal): false, and `out` untouched, when any of it is not the number.
+bool parseNumber(std::string_view text, double& out);
 
 }  // namespace engine

@@ -21,7 +21,7 @@ nlohmann::ordered_json shortest(F value) {
     if (!std::isfinite(value)) return nullptr;
     std::string text = toText(value);
     double parsed = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    parseNumber(text, parsed);
     // Whole numbers stay integers in the JSON, as a person would write them.
     if (parsed == std::trunc(parsed) && std::abs(parsed) < 9.0e15)
         return static_cast<std::int64_t>(parsed);

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -84,18 +85,31 @@ TEST(ToText, Doubles) {
     }
 }
 
+// memcpy and strtof/strtod rather than std::bit_cast and from_chars, which the web toolchain's
+// library lacks for floating point.
+template <typename Bits, typename T>
+Bits bitsOf(T value) {
+    static_assert(sizeof(Bits) == sizeof(T));
+    Bits bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 template <typename T>
 void expectRoundTrip(T value, const std::string& text) {
     ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text;
     if (text.find('.') != std::string::npos) {
         ASSERT_NE(text.back(), '0') << text;
     }
+    char* end = nullptr;
     T back{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), back);
-    ASSERT_EQ(result.ec, std::errc{}) << text;
-    ASSERT_EQ(result.ptr, text.data() + text.size()) << text;
+    if constexpr (sizeof(T) == 4)
+        back = std::strtof(text.c_str(), &end);
+    else
+        back = std::strtod(text.c_str(), &end);
+    ASSERT_EQ(end, text.c_str() + text.size()) << text;
     using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
-    ASSERT_EQ(std::bit_cast<Bits>(back), std::bit_cast<Bits>(value)) << text;
+    ASSERT_EQ(bitsOf<Bits>(back), bitsOf<Bits>(value)) << text;
 }
 
 // Random bit patterns cover subnormals, huge exponents and every mantissa shape; the fixed seed
@@ -103,16 +117,35 @@ void expectRoundTrip(T value, const std::string& text) {
 TEST(ToText, FloatsReadBackBitForBit) {
     std::mt19937_64 bits(20250101);
     for (int i = 0; i < 20000; ++i) {
-        const auto f = std::bit_cast<float>(static_cast<std::uint32_t>(bits()));
+        const auto f = bitsOf<float>(static_cast<std::uint32_t>(bits()));
         if (!std::isfinite(f) || f == 0.0f) continue;
         expectRoundTrip(f, toText(f));
         if (HasFatalFailure()) return;
     }
     for (int i = 0; i < 2000; ++i) {
-        const auto d = std::bit_cast<double>(bits());
+        const auto d = bitsOf<double>(static_cast<std::uint64_t>(bits()));
         if (!std::isfinite(d) || d == 0.0) continue;
         expectRoundTrip(d, toText(d));
         if (HasFatalFailure()) return;
+    }
+}
+
+// The same answers where the library reads numbers with from_chars and where it falls back on
+// strtod, which takes more than from_chars does.
+TEST(ParseNumber, TakesOnlyAWholeDecimalNumber) {
+    const struct {
+        const char* text;
+        bool whole;
+        double value;
+    } cases[] = {
+        {"1.5", true, 1.5}, {"-2", true, -2.0},  {"0.016", true, 0.016}, {"3e2", true, 300.0},
+        {"", false, 0},     {" 1", false, 0},    {"1 ", false, 0},       {"+1", false, 0},
+        {"0x10", false, 0}, {"1e999", false, 0}, {"1.5x", false, 0},     {"-", false, 0},
+    };
+    for (const auto& c : cases) {
+        double out = -7.0;
+        EXPECT_EQ(parseNumber(c.text, out), c.whole) << '"' << c.text << '"';
+        EXPECT_EQ(out, c.whole ? c.value : -7.0) << '"' << c.text << '"';
     }
 }
 

@@ -1,0 +1,19 @@
+// Reachability in a browser: the page's own online flag, in place of the interface list a
+// browser does not show.
+#include <emscripten.h>
+
+#include "engine/platform/sdl/sdl_platform.h"
+
+namespace engine::sdl {
+
+namespace {
+
+EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
+
+}  // namespace
+
+bool anyNetworkInterfaceUp() {
+    return browserOnline() != 0;
+}
+
+}  // namespace engine::sdl
