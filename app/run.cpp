@@ -14,6 +14,7 @@
 #include "engine/ads/simulated_networks.h"
 #include "engine/core/world.h"
 #include "engine/platform/null/null_platform.h"
+#include "engine/platform/sdl/device_bridge.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/render_system.h"
 #include "engine/store/profile_lock.h"
@@ -57,6 +58,18 @@ engine::sdl::Reachability reachabilityOf(const std::string& network) {
     if (network == "online") return engine::sdl::Reachability::Online;
     if (network == "offline") return engine::sdl::Reachability::Offline;
     return engine::sdl::Reachability::Auto;
+}
+
+// The system's text entry follows the focused field: the on-screen keyboard, an input method's
+// box, a browser's own field over the game's.
+void placeTextInput(engine::sdl::WindowPlatform& window, const engine::ui::TextField* field) {
+    const auto* rect = field ? field->object().get<engine::ui::UiRect>() : nullptr;
+    const engine::ui::Canvas* canvas = rect ? rect->canvas() : nullptr;
+    if (!canvas) {
+        window.setTextInput(field != nullptr);
+        return;
+    }
+    window.setTextInput(canvas->toPixels(rect->rect()), field->text, field->maxLength);
 }
 
 }  // namespace
@@ -149,6 +162,16 @@ int runGame(const Options& given) {
     storeOptions.notifyPlayer = [&](const std::string& line) {
         log(line);
         notices.push(line);
+    };
+    bool toldStorageFailure = false;
+    storeOptions.afterCommit = [&] {
+        if (engine::sdl::device::saveUserFiles()) {
+            toldStorageFailure = false;
+            return;
+        }
+        log("profile store: the device's storage did not take the last save");
+        if (!toldStorageFailure) notices.push("Progress could not be saved on this device.");
+        toldStorageFailure = true;
     };
     engine::ProfileStore store(profile, storeOptions);
 
@@ -248,7 +271,7 @@ int runGame(const Options& given) {
         capture->frameDone();
         if (window && world.held()) --k;
         // The on-screen keyboard (or desktop text input) follows the focused field.
-        if (window) window->setTextInput(ui.focusedField() != nullptr);
+        if (window) placeTextInput(*window, ui.focusedField());
         if (levelFailed()) code = 1;
         if (autoplay.finished()) {
             if (code == 0) code = autoplay.code();

@@ -737,6 +737,7 @@ bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion, bool a
     }
     ++commits_;
     noteCommit();
+    if (options_.afterCommit) options_.afterCommit();
     if (addSums) log("profile store: " + path_.string() + " now keeps a checksum with every value");
     return true;
 }
@@ -854,6 +855,7 @@ bool ProfileStore::flushPending() {
         noteCommit();
         pending_.clear();
         keepLogSmall(false);
+        if (options_.afterCommit) options_.afterCommit();
     }
     if (wasWaiting) {
         log("profile store: saving works again; every waiting write is on disk");

@@ -47,6 +47,9 @@ public:
         std::string vfs;
         // Seconds of real time between two retries of queued writes, see maintain().
         double retryInterval = 1.0;
+        // Called after each commit, before the write counts as saved: where the file system
+        // needs telling to keep what was written (a browser's storage), this does so and waits.
+        std::function<void()> afterCommit;
     };
 
     // A listener that sees every write as the game makes it (the front end's trace).

@@ -59,6 +59,14 @@ public:
     // Typed text (TextEvent) arrives only while this is on; on a phone it also shows the
     // on-screen keyboard, so turn it on while a text field has the focus and off after.
     virtual void setTextInput(bool on) = 0;
+    // The same, with where the focused field is (window pixels), what it holds and how many code
+    // points it takes: the system's text entry (an input method's box, a browser's field over
+    // the game's) sits over it.
+    virtual void setTextInput(const render::PixelRect& field, const std::string& text,
+                              std::size_t maxLength) {
+        (void)field, (void)text, (void)maxLength;
+        setTextInput(true);
+    }
     // The lines given to log(), oldest first (the recent ones: at most a thousand are kept).
     virtual const std::vector<std::string>& logLines() const = 0;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/sdl/device_bridge.h"
 #include "engine/platform/sdl/event_mapper.h"
 #include "engine/platform/sdl/libraries.h"
 #include "engine/platform/sdl/sdl_backend.h"
@@ -64,6 +65,13 @@ public:
     // are not passed down yet (docs/android.md).
     void safeArea(int& x, int& y, int& w, int& h) const override {
         x = 0, y = 0, w = screenWidth(), h = screenHeight();
+        int top = 0, right = 0, bottom = 0, left = 0;
+        if (!device::safeAreaInsets(top, right, bottom, left)) return;
+        // Insets are in the page's drawing pixels, which are the window's here.
+        x = std::clamp(left, 0, w / 2);
+        y = std::clamp(top, 0, h / 2);
+        w = std::max(1, w - x - std::clamp(right, 0, w / 2));
+        h = std::max(1, h - y - std::clamp(bottom, 0, h / 2));
     }
 
     render::Backend& backend() override { return *backend_; }
@@ -71,6 +79,8 @@ public:
     int frameRate() const override { return frameRate_; }
     bool savePng(const std::filesystem::path& path, std::string& error) override;
     void setTextInput(bool on) override;
+    void setTextInput(const render::PixelRect& field, const std::string& text,
+                      std::size_t maxLength) override;
     const std::vector<std::string>& logLines() const override { return logLines_; }
 
 private:
@@ -190,6 +200,7 @@ void SdlWindowPlatform::playSound(const std::string& clip, float volume) {
 
 void SdlWindowPlatform::vibrate(int milliseconds) {
     if (milliseconds <= 0) return;
+    device::vibrate(milliseconds);
     // Every open pad: the player may hold any of them. A pad without motors says so and is
     // left alone.
     for (auto& [id, pad] : controllers_)
@@ -240,6 +251,7 @@ void SdlWindowPlatform::pollEvents(std::vector<input::Event>& out) {
         }
         if (auto mapped = mapper_.map(event)) out.push_back(std::move(*mapped));
     }
+    device::takeTypedInput(out);
 }
 
 void SdlWindowPlatform::refreshSizes() {
@@ -305,11 +317,26 @@ bool SdlWindowPlatform::savePng(const std::filesystem::path& path, std::string& 
 }
 
 void SdlWindowPlatform::setTextInput(bool on) {
+    if (!on && device::ownsTextEntry()) device::hideTextEntry();
     if (on == bool(SDL_IsTextInputActive())) return;
     if (on)
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+void SdlWindowPlatform::setTextInput(const render::PixelRect& field, const std::string& text,
+                                     std::size_t maxLength) {
+    if (device::ownsTextEntry()) {
+        // The device's field takes the typing and hands it over in pollEvents.
+        if (SDL_IsTextInputActive()) SDL_StopTextInput();
+        device::showTextEntry(field.x, field.y, field.w, field.h, text, maxLength);
+        return;
+    }
+    SDL_Rect where{static_cast<int>(field.x), static_cast<int>(field.y), static_cast<int>(field.w),
+                   static_cast<int>(field.h)};
+    SDL_SetTextInputRect(&where);
+    setTextInput(true);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The device bridge in a browser: calls into the page's own script (web/page.js, which puts its
+// services under Module.dustfront).
+#include "engine/platform/sdl/device_bridge.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace engine::sdl::device {
+
+namespace {
+
+EM_JS(void, pageVibrate, (int ms), {
+    if (navigator.vibrate) navigator.vibrate(ms);
+});
+
+EM_JS(int, pageSafeAreaInsets, (int* out), {
+    if (!Module.dustfront) return 0;
+    const insets = Module.dustfront.safeAreaInsets();
+    for (let i = 0; i < 4; ++i)
+        HEAP32[(out >> 2) + i] = insets[i];
+    return 1;
+});
+
+EM_JS(void, pageShowTextEntry, (float x, float y, float w, float h, const char* text, int most), {
+    if (Module.dustfront) Module.dustfront.showTextEntry(x, y, w, h, UTF8ToString(text), most);
+});
+
+EM_JS(void, pageHideTextEntry, (), {
+    if (Module.dustfront) Module.dustfront.hideTextEntry();
+});
+
+// What was typed since the last call, as lines: "t<text>" or "b" (a backspace). No backslash
+// may appear in these bodies: the toolchain's metadata step does not escape them.
+EM_JS(char*, pageTakeTyped, (), {
+    if (!Module.dustfront) return 0;
+    const typed = Module.dustfront.takeTyped();
+    if (typed.length == = 0) return 0;
+    const newline = String.fromCharCode(10);
+    const lines = typed.map((t) = > t.backspace ? 'b' : 't' + t.text.split(newline).join(' '));
+    const text = lines.join(newline);
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+// A page without the bridge (node, a test page) keeps no files beyond the run.
+EM_ASYNC_JS(int, pageSaveUserFiles, (), {
+    if (!Module.dustfront) return 0;
+    return await Module.dustfront.syncUserFiles();
+});
+
+struct FreeText {
+    void operator()(char* text) const { std::free(text); }
+};
+
+}  // namespace
+
+bool vibrate(int milliseconds) {
+    if (milliseconds > 0) pageVibrate(milliseconds);
+    return true;
+}
+
+bool safeAreaInsets(int& top, int& right, int& bottom, int& left) {
+    int insets[4] = {0, 0, 0, 0};
+    if (!pageSafeAreaInsets(insets)) return false;
+    top = insets[0], right = insets[1], bottom = insets[2], left = insets[3];
+    return true;
+}
+
+bool ownsTextEntry() {
+    return true;
+}
+
+void showTextEntry(float x, float y, float w, float h, const std::string& text,
+                   std::size_t maxLength) {
+    pageShowTextEntry(x, y, w, h, text.c_str(), static_cast<int>(maxLength));
+}
+
+void hideTextEntry() {
+    pageHideTextEntry();
+}
+
+void takeTypedInput(std::vector<input::Event>& out) {
+    const std::unique_ptr<char, FreeText> raw(pageTakeTyped());
+    if (!raw) return;
+    std::string_view rest = raw.get();
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == rest.npos ? std::string_view{} : rest.substr(end + 1);
+        if (line == "b") {
+            out.emplace_back(input::KeyEvent{"Backspace", true});
+            out.emplace_back(input::KeyEvent{"Backspace", false});
+        } else if (!line.empty() && line.front() == 't') {
+            out.emplace_back(input::TextEvent{std::string(line.substr(1))});
+        }
+    }
+}
+
+bool saveUserFiles() {
+    return pageSaveUserFiles() == 0;
+}
+
+}  // namespace engine::sdl::device
