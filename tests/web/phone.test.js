@@ -1,0 +1,528 @@
+#!/usr/bin/env node
+// The web build on a phone: a headless Chromium with a landscape phone's touch screen plays the
+// site as scripts/web/serve.py serves it, from the first start to an offline start.
+//
+//   node tests/web/phone.test.js [--site DIR] [--artifacts DIR] [--chromium PATH]
+//
+// The site defaults to build/web/site; the screenshot and the figures (phone-figures.json) go to
+// --artifacts, else $DUSTFRONT_WEB_ARTIFACTS, else test-artifacts beside the site. Exits 77 (a
+// skip) when Chromium or tests/web/node_modules (npm ci in tests/web) is missing.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+
+const kSkip = 77;
+const repo = path.resolve(__dirname, '..', '..');
+
+function parseArguments(argv) {
+  const args = {
+    site: path.join(repo, 'build', 'web', 'site'),
+    artifacts: process.env.DUSTFRONT_WEB_ARTIFACTS || '',
+    chromium: process.env.DUSTFRONT_CHROMIUM || '/usr/bin/chromium',
+  };
+  for (let i = 0; i < argv.length; ++i) {
+    const name = argv[i].replace(/^--/, '');
+    if (!(name in args) || i + 1 >= argv.length) {
+      console.error(`phone.test.js: unknown option or missing value: ${argv[i]}`);
+      process.exit(2);
+    }
+    args[name] = path.resolve(argv[++i]);
+  }
+  if (!args.artifacts) args.artifacts = path.join(path.dirname(args.site), 'test-artifacts');
+  return args;
+}
+
+const args = parseArguments(process.argv.slice(2));
+
+function skip(why) {
+  console.log(`SKIP: ${why}`);
+  process.exit(kSkip);
+}
+
+let puppeteer;
+try {
+  puppeteer = require('puppeteer-core');
+} catch (error) {
+  skip('tests/web/node_modules is missing (run npm ci in tests/web)');
+}
+try {
+  fs.accessSync(args.chromium, fs.constants.X_OK);
+} catch (error) {
+  skip(`no Chromium at ${args.chromium} (Debian package chromium)`);
+}
+if (!fs.existsSync(path.join(args.site, 'index.html'))) {
+  console.error(`phone.test.js: ${args.site}: no site there (build the web preset first)`);
+  process.exit(1);
+}
+
+// A landscape phone (a Pixel 7's screen) with touch.
+const phone = {
+  viewport: {
+    width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
+    isLandscape: true,
+  },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/126.0 Mobile Safari/537.36',
+};
+const playerName = 'Rook';
+// What stays put on the screen of a level while the world moves under it.
+const kLevelControls = ['joystickRun', 'joystickTurn', 'JoyBtSungLuc', 'JoyBtAka', 'JoyBtBomb',
+  'showDan', 'PlayerHealth', 'PauseEvent', 'chapterObj'];
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The site through the project's own server on a free port; resolves to its address.
+function startServer(site) {
+  const server = childProcess.spawn('python3',
+    [path.join(repo, 'scripts', 'web', 'serve.py'), site, '--port', '0', '--quiet'],
+    {stdio: ['ignore', 'pipe', 'inherit']});
+  const address = new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('serve.py printed no address in 10 s')),
+      10000);
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = /Dustfront is at (http:\/\/\S+)/.exec(out);
+      if (found) {
+        clearTimeout(timer);
+        resolve(found[1]);
+      }
+    });
+    server.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`serve.py ended with code ${code} before it served`));
+    });
+  });
+  return {server, address};
+}
+
+function stopServer(server) {
+  if (server.exitCode !== null || server.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    server.on('exit', () => resolve());
+    server.kill('SIGTERM');
+  });
+}
+
+class StepFailed extends Error {}
+
+// The game's objects as the page reports them (Module.dustfront.inspect), with a clear failure
+// when one does not turn up as expected.
+class Game {
+  constructor(page) {
+    this.page = page;
+  }
+
+  inspect(name) {
+    return this.page.evaluate((n) => {
+      const bridge = window.Module && Module.dustfront;
+      return bridge && bridge.inspect ? bridge.inspect(n) : null;
+    }, name);
+  }
+
+  count(name) {
+    return this.page.evaluate((n) => {
+      const bridge = window.Module && Module.dustfront;
+      return bridge && bridge.count ? bridge.count(n) : 0;
+    }, name);
+  }
+
+  frames() {
+    return this.page.evaluate(() => {
+      const bridge = window.Module && Module.dustfront;
+      return bridge && bridge.frames ? Object.assign({}, bridge.frames) : null;
+    });
+  }
+
+  // Resolves to the object once test(object) holds; fails with what was last seen.
+  async waitFor(name, test, what, timeoutMs = 30000) {
+    const until = Date.now() + timeoutMs;
+    let last = null;
+    for (;;) {
+      last = await this.inspect(name);
+      if (last && test(last)) return last;
+      if (Date.now() > until) {
+        throw new StepFailed(`${what}: not within ${timeoutMs / 1000} s ` +
+          `(${name} is ${JSON.stringify(last)})`);
+      }
+      await sleep(100);
+    }
+  }
+
+  waitVisible(name, what, timeoutMs) {
+    return this.waitFor(name, (o) => o.visible, what, timeoutMs);
+  }
+
+  async tap(name, what) {
+    const o = await this.waitVisible(name, what);
+    await this.page.touchscreen.tap(o.x + o.w / 2, o.y + o.h / 2);
+    return o;
+  }
+}
+
+const centre = (o) => ({x: o.x + o.w / 2, y: o.y + o.h / 2});
+
+// How far the soldier walked between two screenshots, in CSS pixels of the screen: how far it
+// moved on the screen plus how far the camera, which follows it at a distance, moved the world
+// the other way. The soldier is found by its blue; the world's shift is the one that best lays
+// the later screenshot over the earlier, leaving out the on-screen controls (`fixed`, rects in
+// CSS pixels), which stay put.
+function soldierWalk(page, before, after, fixed) {
+  return page.evaluate(async (a, b, cssWidth, hud) => {
+    async function pixels(base64, cell) {
+      const bitmap = await createImageBitmap(
+        await (await fetch('data:image/png;base64,' + base64)).blob());
+      const w = Math.round(cssWidth / cell);
+      const h = Math.round(bitmap.height * w / bitmap.width);
+      const canvas = new OffscreenCanvas(w, h);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0, w, h);
+      return {w, h, cell, rgba: context.getImageData(0, 0, w, h).data};
+    }
+    function grey(image) {
+      const out = new Float32Array(image.w * image.h);
+      const c = image.rgba;
+      for (let i = 0; i < out.length; ++i) {
+        out[i] = 0.3 * c[4 * i] + 0.59 * c[4 * i + 1] + 0.11 * c[4 * i + 2];
+      }
+      return out;
+    }
+    // The soldier's uniform is the only strong blue of a desert level.
+    function soldierAt(image) {
+      let sx = 0, sy = 0, n = 0;
+      for (let y = 0; y < image.h; ++y) {
+        for (let x = 0; x < image.w; ++x) {
+          const i = 4 * (y * image.w + x);
+          const [r, g, bl] = [image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]];
+          if (bl > 140 && bl > r + 70 && bl > g + 20) sx += x, sy += y, ++n;
+        }
+      }
+      return n >= 10 ? {x: sx / n * image.cell, y: sy / n * image.cell} : null;
+    }
+    const cell = 6;  // CSS pixels per cell compared for the world's shift
+    const first = await pixels(a, cell);
+    const second = await pixels(b, cell);
+    const from = soldierAt(await pixels(a, 1));
+    const to = soldierAt(await pixels(b, 1));
+    const g1 = grey(first), g2 = grey(second);
+    const {w, h} = first;
+    const world = new Uint8Array(w * h).fill(1);
+    for (const r of hud) {
+      for (let y = Math.floor(r.y / cell) - 1; y <= Math.ceil((r.y + r.h) / cell); ++y) {
+        for (let x = Math.floor(r.x / cell) - 1; x <= Math.ceil((r.x + r.w) / cell); ++x) {
+          if (x >= 0 && y >= 0 && x < w && y < h) world[y * w + x] = 0;
+        }
+      }
+    }
+    // The later screenshot at (x, y) against the earlier at (x + dx, y + dy), over the world
+    // seen in both.
+    function misfit(dx, dy) {
+      let sum = 0;
+      let n = 0;
+      for (let y = Math.max(0, -dy); y < Math.min(h, h - dy); ++y) {
+        for (let x = Math.max(0, -dx); x < Math.min(w, w - dx); ++x) {
+          const i = y * w + x;
+          const j = (y + dy) * w + x + dx;
+          if (!world[i] || !world[j]) continue;
+          sum += Math.abs(g2[i] - g1[j]);
+          ++n;
+        }
+      }
+      return n >= w * h * 0.4 ? sum / n : Infinity;
+    }
+    let best = {dx: 0, dy: 0, misfit: misfit(0, 0)};
+    const reachX = Math.floor(w * 0.6);
+    const reachY = Math.floor(h * 0.4);
+    for (let dy = -reachY; dy <= reachY; ++dy) {
+      for (let dx = -reachX; dx <= reachX; ++dx) {
+        const m = misfit(dx, dy);
+        if (m < best.misfit) best = {dx, dy, misfit: m};
+      }
+    }
+    const round = (v) => Math.round(v);
+    const camera = {x: best.dx * cell, y: best.dy * cell};
+    if (!from || !to) return {found: false, camera};
+    const onScreen = {x: round(to.x - from.x), y: round(to.y - from.y)};
+    return {
+      found: true, onScreen, camera,
+      walked: {x: onScreen.x + camera.x, y: onScreen.y + camera.y},
+    };
+  }, before, after, phone.viewport.width, fixed);
+}
+
+// Two fingers through the DevTools protocol, each its own touch point, held and moved together.
+class TwoFingers {
+  constructor(cdp) {
+    this.cdp = cdp;
+  }
+
+  send(type, points) {
+    return this.cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map((p, id) => ({x: p.x, y: p.y, id, radiusX: 8, radiusY: 8, force: 1})),
+    });
+  }
+
+  // Down at `from`, slid to `to` in a few moves, held there for holdMs with small moves (a
+  // resting thumb is never quite still), then lifted.
+  async hold(from, to, holdMs) {
+    await this.send('touchStart', from);
+    const slides = 8;
+    for (let i = 1; i <= slides; ++i) {
+      await this.send('touchMove', from.map((f, k) => ({
+        x: f.x + (to[k].x - f.x) * i / slides, y: f.y + (to[k].y - f.y) * i / slides,
+      })));
+      await sleep(30);
+    }
+    const until = Date.now() + holdMs;
+    for (let n = 0; Date.now() < until; ++n) {
+      const wobble = n % 2 ? 1 : -1;
+      await this.send('touchMove', to.map((t) => ({x: t.x + wobble, y: t.y})));
+      await sleep(100);
+    }
+    await this.send('touchEnd', []);
+  }
+}
+
+// What the page fetched on its way to the menu, with each file's size under gzip -9 (what a
+// server compressing its files sends).
+function loadedSize(site, urls) {
+  const files = {};
+  let raw = 0;
+  let gzip = 0;
+  for (const url of urls) {
+    const relative = decodeURIComponent(new URL(url).pathname).replace(/^\//, '') || 'index.html';
+    const file = path.join(site, relative);
+    if (relative in files || !fs.existsSync(file) || !fs.statSync(file).isFile()) continue;
+    const bytes = fs.readFileSync(file);
+    const packed = zlib.gzipSync(bytes, {level: 9}).length;
+    files[relative] = {bytes: bytes.length, gzip: packed};
+    raw += bytes.length;
+    gzip += packed;
+  }
+  return {bytes: raw, gzip, files};
+}
+
+async function main() {
+  fs.mkdirSync(args.artifacts, {recursive: true});
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dustfront-phone-'));
+  const {server, address} = startServer(args.site);
+  const figures = {};
+  const consoleLines = [];
+  let browser = null;
+  let page = null;
+  let current = 'start';
+
+  async function step(name, body) {
+    current = name;
+    const started = Date.now();
+    await body();
+    console.log(`ok - ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  }
+
+  try {
+    const url = await address;
+    const chromiumArgs = [
+      // Sound only after a gesture, as on a phone.
+      '--autoplay-policy=document-user-activation-required',
+      // WebGL on the CPU: a headless machine has no GPU.
+      '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
+    ];
+    if (process.getuid && process.getuid() === 0) chromiumArgs.push('--no-sandbox');
+    browser = await puppeteer.launch({
+      executablePath: args.chromium, headless: true, userDataDir: profile, args: chromiumArgs,
+    });
+    page = await browser.newPage();
+    page.on('console', (m) => consoleLines.push(m.text()));
+    page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
+    await page.emulate(phone);
+    const game = new Game(page);
+    const cdp = await page.createCDPSession();
+    const audioState = () => page.evaluate(() => {
+      const sdl = window.Module && Module.SDL2;
+      return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
+    });
+
+    const fetched = [];
+    const onRequest = (request) => fetched.push(request.url());
+    page.on('request', onRequest);
+    let soundBefore = '';
+
+    await step('first start shows the name panel', async () => {
+      await page.goto(url, {waitUntil: 'load'});
+      await game.waitVisible('PannelInputName', 'the name panel did not show on the first start',
+        60000);
+      await game.waitVisible('txtName', 'the name field did not show');
+      const frames = await game.frames();
+      page.off('request', onRequest);
+      // The menu is the first scene: its first frame is the first frame presented.
+      figures.firstMenuFrameMs = Math.round(frames.first);
+      figures.beforeMenu = loadedSize(args.site, fetched);
+      soundBefore = await audioState();
+    });
+
+    await step('the name is typed into the page\'s field', async () => {
+      const entry = await page.waitForSelector('#text-entry:not([hidden])', {timeout: 10000})
+        .catch(() => {
+          throw new StepFailed('the page did not put its text field over the name field');
+        });
+      const box = await entry.boundingBox();
+      const field = await game.inspect('txtName');
+      if (Math.abs(box.x - field.x) > 2 || Math.abs(box.y - field.y) > 2) {
+        throw new StepFailed(`the page's text field (${JSON.stringify(box)}) is not over the ` +
+          `game's name field (${JSON.stringify(field)})`);
+      }
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await page.keyboard.type(playerName, {delay: 40});
+      await game.waitFor('txtName', (o) => o.text === playerName,
+        `the name field did not read "${playerName}"`, 10000);
+    });
+
+    await step('sound starts with the first tap', async () => {
+      const after = await audioState();
+      figures.sound = {beforeFirstTap: soundBefore, afterFirstTap: after};
+      if (soundBefore === 'running') {
+        figures.sound.note = 'headless Chromium played sound before any gesture: ' +
+          'the unlock on the first tap is not shown here';
+        console.log(`# ${figures.sound.note}`);
+      } else if (after !== 'running') {
+        throw new StepFailed(`the sound is "${after}" after the first tap (it was ` +
+          `"${soundBefore}" before)`);
+      }
+    });
+
+    await step('OK by touch shows the menu with the name on the plate', async () => {
+      await game.tap('EnterName', 'the OK button of the name panel is not there');
+      await game.waitVisible('BtPlay', 'the menu did not show after OK');
+      await game.waitFor('UserName', (o) => o.visible && o.text === playerName,
+        `the plate did not show the name "${playerName}"`, 10000);
+    });
+
+    await step('Play by touch loads level 1', async () => {
+      await game.tap('BtPlay', 'the Play button is not there');
+      await game.waitFor('joystickRun', () => true, 'level 1 did not load', 60000);
+      // Level 1 opens with how to play over the sticks; its OK puts it away.
+      const until = Date.now() + 20000;
+      for (;;) {
+        const tutorial = await game.inspect('btClickOKtutorial');
+        if (tutorial && tutorial.visible) {
+          await page.touchscreen.tap(centre(tutorial).x, centre(tutorial).y);
+        } else if ((await game.inspect('joystickRun')).visible) {
+          break;
+        } else if (Date.now() > until) {
+          throw new StepFailed('the sticks did not show on level 1 (nor did how to play)');
+        }
+        await sleep(200);
+      }
+      await game.waitVisible('joystickTurn', 'the aim stick did not show on level 1', 10000);
+    });
+
+    await step('two thumbs move the soldier and shoot', async () => {
+      const run = centre(await game.inspect('joystickRun'));
+      const aim = centre(await game.inspect('joystickTurn'));
+      const ammoBefore = (await game.inspect('showDan')).text;
+      const before = await page.screenshot({encoding: 'base64'});
+      const framesBefore = await game.frames();
+      let shotsSeen = 0;
+      const fingers = new TwoFingers(cdp);
+      const holding = fingers.hold([run, aim], [{x: run.x + 60, y: run.y},
+        {x: aim.x, y: aim.y - 60}], 3000);
+      // The shots in flight, looked at while the thumbs are down; the world a second into the
+      // walk, before the soldier has gone far enough to leave the screen it started on.
+      let done = false;
+      holding.finally(() => { done = true; });
+      let walking = null;
+      const walkedAt = Date.now() + 1000;
+      while (!done) {
+        shotsSeen = Math.max(shotsSeen, await game.count('bullet'));
+        if (!walking && Date.now() >= walkedAt) {
+          walking = await page.screenshot({encoding: 'base64'});
+        }
+        await sleep(50);
+      }
+      await holding;
+      const framesAfter = await game.frames();
+      const after = await page.screenshot({encoding: 'base64'});
+      const ammoAfter = (await game.inspect('showDan')).text;
+      figures.level1FramesPerSecond = Number(((framesAfter.count - framesBefore.count) /
+        ((framesAfter.last - framesBefore.last) / 1000)).toFixed(1));
+      const hud = [];
+      for (const name of kLevelControls) {
+        const o = await game.inspect(name);
+        if (o && o.w) hud.push(o);
+      }
+      const walk = await soldierWalk(page, before, walking, hud);
+      figures.holdBothSticks = {shotsInFlightMost: shotsSeen, ammoBefore, ammoAfter, walk};
+      if (shotsSeen === 0 && ammoAfter === ammoBefore) {
+        throw new StepFailed(`no shot was fired while the aim stick was held (no "bullet" ` +
+          `object; the ammunition read "${ammoBefore}" before and after)`);
+      }
+      if (!walk.found) throw new StepFailed('the soldier is not on the screen of level 1');
+      // Pushed right: the soldier walks right, a good way in a second.
+      if (walk.walked.x < 30 || Math.abs(walk.walked.y) > walk.walked.x) {
+        throw new StepFailed(`the soldier did not walk right while the move stick was held ` +
+          `(${JSON.stringify(walk)})`);
+      }
+      const shot = path.join(args.artifacts, 'phone-level1.png');
+      fs.writeFileSync(shot, Buffer.from(after, 'base64'));
+    });
+
+    await step('a reload keeps the profile', async () => {
+      await page.reload({waitUntil: 'load'});
+      await game.waitFor('UserName', (o) => o.visible && o.text === playerName,
+        `the plate did not show "${playerName}" after a reload`, 60000);
+      const panel = await game.inspect('PannelInputName');
+      if (panel) throw new StepFailed('the name panel showed again after a reload');
+    });
+
+    await step('the built-in player wins level 1', async () => {
+      await page.goto(url + '?autoplay&scene=1', {waitUntil: 'load'});
+      const limitMs = 5 * 60 * 1000;
+      const code = await page.waitForFunction(() => window.dustfrontExitCode !== undefined,
+        {timeout: limitMs, polling: 500}).then(() => page.evaluate(() => window.dustfrontExitCode))
+        .catch(() => { throw new StepFailed(`the built-in player did not end within 5 minutes`); });
+      if (code !== 0) {
+        throw new StepFailed(`the built-in player ended with exit code ${code}, not 0 (a win)`);
+      }
+    });
+
+    await step('offline, the game starts from the offline copy', async () => {
+      await page.goto(url, {waitUntil: 'load'});
+      const controlled = await page.waitForFunction(
+        () => navigator.serviceWorker && navigator.serviceWorker.controller,
+        {timeout: 30000}).then(() => true, () => false);
+      if (!controlled) throw new StepFailed('no service worker controls the page');
+      await game.waitVisible('BtPlay', 'the menu did not show online before going offline', 60000);
+      await page.setOfflineMode(true);
+      await stopServer(server);
+      await page.reload({waitUntil: 'load'});
+      await game.waitVisible('BtPlay', 'the game did not start offline', 60000);
+      figures.offlineMenuFrameMs = Math.round((await game.frames()).first);
+    });
+  } catch (error) {
+    const why = error instanceof StepFailed ? error.message : error.stack;
+    console.log(`not ok - ${current}: ${why}`);
+    if (page) {
+      await page.screenshot({path: path.join(args.artifacts, 'phone-failure.png')})
+        .catch(() => {});
+    }
+    console.log('# the page said, last:\n' + consoleLines.slice(-20).map((l) => '#   ' + l)
+      .join('\n'));
+    process.exitCode = 1;
+  } finally {
+    fs.writeFileSync(path.join(args.artifacts, 'phone-figures.json'),
+      JSON.stringify(figures, null, 2) + '\n');
+    fs.writeFileSync(path.join(args.artifacts, 'phone-console.log'),
+      consoleLines.join('\n') + '\n');
+    if (browser) await browser.close().catch(() => {});
+    await stopServer(server);
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  if (!process.exitCode) console.log(`figures: ${path.join(args.artifacts, 'phone-figures.json')}`);
+}
+
+main();
