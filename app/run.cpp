@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include "app/autoplay_run.h"
+#include "app/object_queries.h"
 
 #include <cmath>
 #include <cstdio>
@@ -237,6 +238,14 @@ int runGame(const Options& given) {
     }
 
     game::registerScenes(world);
+    // Taken back before the world goes.
+    struct QueryGuard {
+        ~QueryGuard() { engine::sdl::device::answerObjectQueries(nullptr); }
+    } queryGuard;
+    engine::sdl::device::answerObjectQueries(
+        [&world](const std::string& question, const std::string& name) {
+            return answerObjectQuery(world, question, name);
+        });
     int code = 0;
     if (!capture->begin(world, ads, settingsPath, start)) return 1;
     if (!world.loadScene(o.scene)) {

@@ -162,6 +162,25 @@
   });
   window.addEventListener('pagehide', () => { if (window.FS) syncUserFiles(); });
 
+  // Straight into the program's export: ccall would wait for the program's frame to end.
+  function query(question, name) {
+    if (!window.Module || !Module.calledRun) return null;
+    const text = (value) => {
+      const size = lengthBytesUTF8(value) + 1;
+      const at = Module._malloc(size);
+      stringToUTF8(value, at, size);
+      return at;
+    };
+    const q = text(question);
+    const n = text(name);
+    try {
+      return JSON.parse(UTF8ToString(Module._dustfront_query(q, n)));
+    } finally {
+      Module._free(q);
+      Module._free(n);
+    }
+  }
+
   window.Module = {
     canvas,
     arguments: optionsFromAddress(location.search),
@@ -182,8 +201,22 @@
       status.textContent = 'The game stopped: ' + what;
       status.classList.remove('hidden');
     },
-    // For the program, through its device bridge.
-    dustfront: {syncUserFiles, safeAreaInsets, showTextEntry, hideTextEntry, takeTyped},
+    // For the program, through its device bridge, and for tests of the page.
+    dustfront: {
+      syncUserFiles, safeAreaInsets, showTextEntry, hideTextEntry, takeTyped,
+      frames: {count: 0, first: 0, last: 0},
+      inspect: (name) => {
+        const found = query('inspect', name);
+        if (!found || found.x === undefined) return found;
+        const ratio = window.devicePixelRatio || 1;
+        const box = canvas.getBoundingClientRect();
+        return Object.assign(found, {
+          x: box.left + found.x / ratio, y: box.top + found.y / ratio,
+          w: found.w / ratio, h: found.h / ratio,
+        });
+      },
+      count: (name) => query('count', name) || 0,
+    },
   };
 
   if ('serviceWorker' in navigator && window.isSecureContext) {

@@ -31,4 +31,10 @@ bool saveUserFiles() {
     return true;
 }
 
+void framePresented() {}
+
+void answerObjectQueries(ObjectQuery query) {
+    (void)query;
+}
+
 }  // namespace engine::sdl::device

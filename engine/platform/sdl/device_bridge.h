@@ -3,6 +3,7 @@
 // to save); elsewhere SDL and the file system already do it all, and these do nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,15 @@ void takeTypedInput(std::vector<input::Event>& out);
 // make it: at once on a desktop (the profile store syncs its own files); in a browser, once the
 // page has copied the folder to its durable storage. False when that failed.
 bool saveUserFiles();
+
+// Counts a drawn frame, for the page's frame-rate figures.
+void framePresented();
+
+// Lets the device's own tools ask about the scene (a browser test through the page): the
+// answer to a question about the object of that name, as JSON text. Only one at a time; an
+// empty function takes it back.
+using ObjectQuery =
+    std::function<std::string(const std::string& question, const std::string& name)>;
+void answerObjectQueries(ObjectQuery query);
 
 }  // namespace engine::sdl::device

@@ -6,11 +6,15 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace engine::sdl::device {
 
 namespace {
 
+// The bodies are JavaScript, which clang-format would respace.
+// clang-format off
 EM_JS(void, pageVibrate, (int ms), {
     if (navigator.vibrate) navigator.vibrate(ms);
 });
@@ -31,14 +35,14 @@ EM_JS(void, pageHideTextEntry, (), {
     if (Module.dustfront) Module.dustfront.hideTextEntry();
 });
 
-// What was typed since the last call, as lines: "t<text>" or "b" (a backspace). No backslash
-// may appear in these bodies: the toolchain's metadata step does not escape them.
+// What was typed since the last call, as lines: "t<text>" or "b" (a backspace). No backslash in
+// these bodies: the toolchain's metadata step does not escape them.
 EM_JS(char*, pageTakeTyped, (), {
     if (!Module.dustfront) return 0;
     const typed = Module.dustfront.takeTyped();
-    if (typed.length == = 0) return 0;
+    if (typed.length == 0) return 0;
     const newline = String.fromCharCode(10);
-    const lines = typed.map((t) = > t.backspace ? 'b' : 't' + t.text.split(newline).join(' '));
+    const lines = typed.map(function(t) { return t.backspace ? 'b' : 't' + t.text.split(newline).join(' '); });
     const text = lines.join(newline);
     const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
@@ -51,6 +55,22 @@ EM_ASYNC_JS(int, pageSaveUserFiles, (), {
     if (!Module.dustfront) return 0;
     return await Module.dustfront.syncUserFiles();
 });
+
+EM_JS(void, pageFramePresented, (), {
+    if (!Module.dustfront) return;
+    const frames = Module.dustfront.frames;
+    const now = performance.now();
+    if (frames.count++ == 0) frames.first = now;
+    frames.last = now;
+});
+
+// clang-format on
+
+// The page calls in with no way to carry the scene along, so the bridge keeps the one query.
+ObjectQuery& objectQuery() {
+    static ObjectQuery query;
+    return query;
+}
 
 struct FreeText {
     void operator()(char* text) const { std::free(text); }
@@ -104,4 +124,22 @@ bool saveUserFiles() {
     return pageSaveUserFiles() == 0;
 }
 
+void framePresented() {
+    pageFramePresented();
+}
+
+void answerObjectQueries(ObjectQuery query) {
+    objectQuery() = std::move(query);
+}
+
 }  // namespace engine::sdl::device
+
+// The page's way in (Module.dustfront.inspect and count in web/page.js). The answer stays valid
+// until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dustfront_query(const char* question,
+                                                            const char* name) {
+    static std::string answer;
+    const auto& query = engine::sdl::device::objectQuery();
+    answer = query ? query(question, name) : "null";
+    return answer.c_str();
+}
