@@ -78,11 +78,11 @@ void placeTextInput(engine::sdl::WindowPlatform& window, const engine::ui::TextF
 int runGame(const Options& given) {
     // Held until the store has closed. The player's profile is taken before anything is written
     // (a recording starts empty), so a refused game leaves every file as it was.
-    engine::FileProfileLocker locker;
+    const std::unique_ptr<engine::ProfileLocker> locker = engine::sdl::device::profileLocker();
     std::unique_ptr<engine::ProfileLock> profileLock;
     auto takeProfile = [&](const Options& with) {
         std::string error;
-        profileLock = locker.take(profilePath(with), error);
+        profileLock = locker->take(profilePath(with), error);
         if (!profileLock) std::fprintf(stderr, "dustfront: %s\n", error.c_str());
         return profileLock != nullptr;
     };

@@ -181,12 +181,18 @@
     }
   }
 
+  let lastError = '';
+
   window.Module = {
     canvas,
     arguments: optionsFromAddress(location.search),
     preRun: [loadUserFiles],
     print: (line) => console.log(line),
-    printErr: (line) => console.error(line),
+    printErr: (line) => {
+      console.error(line);
+      // The program's own errors ("dustfront: ...") say why it stopped.
+      if (line.startsWith('dustfront: ')) lastError = line.slice('dustfront: '.length);
+    },
     setStatus: (text) => {
       if (text) status.textContent = text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading…';
     },
@@ -194,7 +200,8 @@
     onExit: (code) => {
       window.dustfrontExitCode = code;
       syncUserFiles();
-      status.textContent = 'The game has closed. Reload the page to play again.';
+      const why = code !== 0 && lastError ? lastError.charAt(0).toUpperCase() + lastError.slice(1) + '. ' : '';
+      status.textContent = why + 'The game has closed. Reload the page to play again.';
       status.classList.remove('hidden');
     },
     onAbort: (what) => {

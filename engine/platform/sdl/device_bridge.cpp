@@ -31,6 +31,10 @@ bool saveUserFiles() {
     return true;
 }
 
+std::unique_ptr<ProfileLocker> profileLocker() {
+    return std::make_unique<FileProfileLocker>();
+}
+
 void framePresented() {}
 
 void answerObjectQueries(ObjectQuery query) {

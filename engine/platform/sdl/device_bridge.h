@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/input/events.h"
+#include "engine/store/profile_lock.h"
 
 namespace engine::sdl::device {
 
@@ -31,6 +33,10 @@ void takeTypedInput(std::vector<input::Event>& out);
 // make it: at once on a desktop (the profile store syncs its own files); in a browser, once the
 // page has copied the folder to its durable storage. False when that failed.
 bool saveUserFiles();
+
+// How this device keeps a profile to one running game: a lock file beside it on a desktop; in a
+// browser, where every tab of the page shares one storage, a lock that other tabs see.
+std::unique_ptr<ProfileLocker> profileLocker();
 
 // Counts a drawn frame, for the page's frame-rate figures.
 void framePresented();

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,7 +65,68 @@ EM_JS(void, pageFramePresented, (), {
     frames.last = now;
 });
 
+// Takes the lock of that name if no other tab of the page holds it, and keeps it until released:
+// its number, 0 when another tab has it, -1 where the browser has no Web Locks.
+EM_ASYNC_JS(int, pageTakeLock, (const char* name), {
+    if (!navigator.locks) return -1;
+    const key = UTF8ToString(name);
+    const held = Module.dustfrontLocks || (Module.dustfrontLocks = {next: 1});
+    return await new Promise(function(resolve) {
+        navigator.locks.request(key, {ifAvailable: true}, function(lock) {
+            if (!lock) {
+                resolve(0);
+                return undefined;
+            }
+            return new Promise(function(release) {
+                const id = held.next++;
+                held[id] = release;
+                resolve(id);
+            });
+        });
+    });
+});
+
+EM_JS(void, pageReleaseLock, (int id), {
+    const held = Module.dustfrontLocks;
+    if (held && held[id]) {
+        held[id]();
+        delete held[id];
+    }
+});
+
 // clang-format on
+
+class TabLock final : public ProfileLock {
+public:
+    explicit TabLock(int id) : id_(id) {}
+    ~TabLock() override {
+        if (id_ > 0) pageReleaseLock(id_);
+    }
+
+private:
+    int id_;
+};
+
+// A second tab (or window) of the page is a second game on the same storage: the first to start
+// keeps the profile, and the other says so and does not start.
+class TabProfileLocker final : public ProfileLocker {
+public:
+    std::unique_ptr<ProfileLock> take(const std::filesystem::path& profile,
+                                      std::string& error) override {
+        if (std::string problem = profilePathProblem(profile); !problem.empty()) {
+            error = std::move(problem);
+            return nullptr;
+        }
+        const int id = pageTakeLock(("dustfront profile " + profile.string()).c_str());
+        if (id == 0) {
+            error = "the game is already open in another tab or window of this browser; close it "
+                    "there to play here";
+            return nullptr;
+        }
+        // Without Web Locks (an old browser) nothing can tell: the profile is taken unlocked.
+        return std::make_unique<TabLock>(id);
+    }
+};
 
 // The page calls in with no way to carry the scene along, so the bridge keeps the one query.
 ObjectQuery& objectQuery() {
@@ -122,6 +184,10 @@ void takeTypedInput(std::vector<input::Event>& out) {
 
 bool saveUserFiles() {
     return pageSaveUserFiles() == 0;
+}
+
+std::unique_ptr<ProfileLocker> profileLocker() {
+    return std::make_unique<TabProfileLocker>();
 }
 
 void framePresented() {
