@@ -17,7 +17,7 @@ namespace {
 // The bodies are JavaScript, which clang-format would respace.
 // clang-format off
 EM_JS(void, pageVibrate, (int ms), {
-    if (navigator.vibrate) navigator.vibrate(ms);
+    if (typeof navigator != 'undefined' && navigator.vibrate) navigator.vibrate(ms);
 });
 
 EM_JS(int, pageSafeAreaInsets, (int* out), {
@@ -51,9 +51,14 @@ EM_JS(char*, pageTakeTyped, (), {
     return out;
 });
 
-// A page without the bridge (node, a test page) keeps no files beyond the run.
+// The waiting calls below need the page (and a program built to wait, as the page's is); the
+// same code run by node without a page (headless tests) asks these first and never waits.
+EM_JS(int, pageHasStorage, (), { return Module.dustfront ? 1 : 0; });
+EM_JS(int, pageHasLocks, (), {
+    return typeof navigator != 'undefined' && navigator.locks && Module.dustfront ? 1 : 0;
+});
+
 EM_ASYNC_JS(int, pageSaveUserFiles, (), {
-    if (!Module.dustfront) return 0;
     return await Module.dustfront.syncUserFiles();
 });
 
@@ -66,9 +71,8 @@ EM_JS(void, pageFramePresented, (), {
 });
 
 // Takes the lock of that name if no other tab of the page holds it, and keeps it until released:
-// its number, 0 when another tab has it, -1 where the browser has no Web Locks.
+// its number, or 0 when another tab has it.
 EM_ASYNC_JS(int, pageTakeLock, (const char* name), {
-    if (!navigator.locks) return -1;
     const key = UTF8ToString(name);
     const held = Module.dustfrontLocks || (Module.dustfrontLocks = {next: 1});
     return await new Promise(function(resolve) {
@@ -117,13 +121,15 @@ public:
             error = std::move(problem);
             return nullptr;
         }
-        const int id = pageTakeLock(("dustfront profile " + profile.string()).c_str());
+        // Without Web Locks (an old browser, node) nothing can tell: the profile is taken unlocked.
+        const int id =
+            pageHasLocks() ? pageTakeLock(("dustfront profile " + profile.string()).c_str()) : -1;
         if (id == 0) {
-            error = "the game is already open in another tab or window of this browser; close it "
-                    "there to play here";
+            error =
+                "the game is already open in another tab or window of this browser; close it "
+                "there to play here";
             return nullptr;
         }
-        // Without Web Locks (an old browser) nothing can tell: the profile is taken unlocked.
         return std::make_unique<TabLock>(id);
     }
 };
@@ -183,6 +189,9 @@ void takeTypedInput(std::vector<input::Event>& out) {
 }
 
 bool saveUserFiles() {
+    // SQLite's own syncs already wait for the browser's storage (the toolchain's fsync does so in
+    // a program built to wait); this one also covers what the store writes beside the database.
+    if (!pageHasStorage()) return true;
     return pageSaveUserFiles() == 0;
 }
 
