@@ -1,5 +1,6 @@
 // dustfront: the program. Parses the command line and runs the game or a profile command.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,9 @@
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     app::Options options;
     try {
         options = app::parseOptions(argc, argv);
@@ -49,4 +52,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dustfront: %s\n", e.what());
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = run(argc, argv);
+#if defined(__EMSCRIPTEN__)
+    // In a browser, main may return after the frames it waited through: only exit() then ends
+    // the program and tells the page how.
+    std::exit(code);
+#endif
+    return code;
 }

@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include "app/autoplay_run.h"
+#include "app/object_queries.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,11 +78,11 @@ void placeTextInput(engine::sdl::WindowPlatform& window, const engine::ui::TextF
 int runGame(const Options& given) {
     // Held until the store has closed. The player's profile is taken before anything is written
     // (a recording starts empty), so a refused game leaves every file as it was.
-    engine::FileProfileLocker locker;
+    const std::unique_ptr<engine::ProfileLocker> locker = engine::sdl::device::profileLocker();
     std::unique_ptr<engine::ProfileLock> profileLock;
     auto takeProfile = [&](const Options& with) {
         std::string error;
-        profileLock = locker.take(profilePath(with), error);
+        profileLock = locker->take(profilePath(with), error);
         if (!profileLock) std::fprintf(stderr, "dustfront: %s\n", error.c_str());
         return profileLock != nullptr;
     };
@@ -237,6 +238,14 @@ int runGame(const Options& given) {
     }
 
     game::registerScenes(world);
+    // Taken back before the world goes.
+    struct QueryGuard {
+        ~QueryGuard() { engine::sdl::device::answerObjectQueries(nullptr); }
+    } queryGuard;
+    engine::sdl::device::answerObjectQueries(
+        [&world](const std::string& question, const std::string& name) {
+            return answerObjectQuery(world, question, name);
+        });
     int code = 0;
     if (!capture->begin(world, ads, settingsPath, start)) return 1;
     if (!world.loadScene(o.scene)) {

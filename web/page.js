@@ -162,12 +162,37 @@
   });
   window.addEventListener('pagehide', () => { if (window.FS) syncUserFiles(); });
 
+  // Straight into the program's export: ccall would wait for the program's frame to end.
+  function query(question, name) {
+    if (!window.Module || !Module.calledRun) return null;
+    const text = (value) => {
+      const size = lengthBytesUTF8(value) + 1;
+      const at = Module._malloc(size);
+      stringToUTF8(value, at, size);
+      return at;
+    };
+    const q = text(question);
+    const n = text(name);
+    try {
+      return JSON.parse(UTF8ToString(Module._dustfront_query(q, n)));
+    } finally {
+      Module._free(q);
+      Module._free(n);
+    }
+  }
+
+  let lastError = '';
+
   window.Module = {
     canvas,
     arguments: optionsFromAddress(location.search),
     preRun: [loadUserFiles],
     print: (line) => console.log(line),
-    printErr: (line) => console.error(line),
+    printErr: (line) => {
+      console.error(line);
+      // The program's own errors ("dustfront: ...") say why it stopped.
+      if (line.startsWith('dustfront: ')) lastError = line.slice('dustfront: '.length);
+    },
     setStatus: (text) => {
       if (text) status.textContent = text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading…';
     },
@@ -175,15 +200,30 @@
     onExit: (code) => {
       window.dustfrontExitCode = code;
       syncUserFiles();
-      status.textContent = 'The game has closed. Reload the page to play again.';
+      const why = code !== 0 && lastError ? lastError.charAt(0).toUpperCase() + lastError.slice(1) + '. ' : '';
+      status.textContent = why + 'The game has closed. Reload the page to play again.';
       status.classList.remove('hidden');
     },
     onAbort: (what) => {
       status.textContent = 'The game stopped: ' + what;
       status.classList.remove('hidden');
     },
-    // For the program, through its device bridge.
-    dustfront: {syncUserFiles, safeAreaInsets, showTextEntry, hideTextEntry, takeTyped},
+    // For the program, through its device bridge, and for tests of the page.
+    dustfront: {
+      syncUserFiles, safeAreaInsets, showTextEntry, hideTextEntry, takeTyped,
+      frames: {count: 0, first: 0, last: 0},
+      inspect: (name) => {
+        const found = query('inspect', name);
+        if (!found || found.x === undefined) return found;
+        const ratio = window.devicePixelRatio || 1;
+        const box = canvas.getBoundingClientRect();
+        return Object.assign(found, {
+          x: box.left + found.x / ratio, y: box.top + found.y / ratio,
+          w: found.w / ratio, h: found.h / ratio,
+        });
+      },
+      count: (name) => query('count', name) || 0,
+    },
   };
 
   if ('serviceWorker' in navigator && window.isSecureContext) {

@@ -31,4 +31,14 @@ bool saveUserFiles() {
     return true;
 }
 
+std::unique_ptr<ProfileLocker> profileLocker() {
+    return std::make_unique<FileProfileLocker>();
+}
+
+void framePresented() {}
+
+void answerObjectQueries(ObjectQuery query) {
+    (void)query;
+}
+
 }  // namespace engine::sdl::device

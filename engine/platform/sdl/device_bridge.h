@@ -3,10 +3,13 @@
 // to save); elsewhere SDL and the file system already do it all, and these do nothing.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/input/events.h"
+#include "engine/store/profile_lock.h"
 
 namespace engine::sdl::device {
 
@@ -30,5 +33,19 @@ void takeTypedInput(std::vector<input::Event>& out);
 // make it: at once on a desktop (the profile store syncs its own files); in a browser, once the
 // page has copied the folder to its durable storage. False when that failed.
 bool saveUserFiles();
+
+// How this device keeps a profile to one running game: a lock file beside it on a desktop; in a
+// browser, where every tab of the page shares one storage, a lock that other tabs see.
+std::unique_ptr<ProfileLocker> profileLocker();
+
+// Counts a drawn frame, for the page's frame-rate figures.
+void framePresented();
+
+// Lets the device's own tools ask about the scene (a browser test through the page): the
+// answer to a question about the object of that name, as JSON text. Only one at a time; an
+// empty function takes it back.
+using ObjectQuery =
+    std::function<std::string(const std::string& question, const std::string& name)>;
+void answerObjectQueries(ObjectQuery query);
 
 }  // namespace engine::sdl::device

@@ -8,7 +8,11 @@ namespace engine::sdl {
 
 namespace {
 
-EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
+// clang-format off
+EM_JS(int, browserOnline, (), {
+    return typeof navigator == 'undefined' || navigator.onLine ? 1 : 0;
+});
+// clang-format on
 
 }  // namespace
 

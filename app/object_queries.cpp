@@ -1,0 +1,37 @@
+#include "app/object_queries.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
+
+namespace app {
+
+std::string answerObjectQuery(engine::World& world, const std::string& question,
+                              const std::string& name) {
+    if (question == "count") {
+        int count = 0;
+        for (const engine::GameObject* o : world.objects())
+            if (o->activeInHierarchy() && o->name() == name) ++count;
+        return std::to_string(count);
+    }
+    if (question != "inspect") return "null";
+    for (engine::GameObject* o : world.objects()) {
+        if (!o->activeInHierarchy() || o->name() != name) continue;
+        nlohmann::json out;
+        out["visible"] = !engine::ui::UiSystem::of(world).covered(*o);
+        if (const auto* rect = o->get<engine::ui::UiRect>()) {
+            if (const engine::ui::Canvas* canvas = rect->canvas()) {
+                const auto pixels = canvas->toPixels(rect->rect());
+                out["x"] = pixels.x, out["y"] = pixels.y, out["w"] = pixels.w, out["h"] = pixels.h;
+            }
+        }
+        if (const auto* label = o->get<engine::ui::Label>()) out["text"] = label->text;
+        if (const auto* field = o->get<engine::ui::TextField>()) out["text"] = field->text;
+        return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    return "null";
+}
+
+}  // namespace app
