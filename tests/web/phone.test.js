@@ -335,6 +335,7 @@ async function main() {
     if (process.getuid && process.getuid() === 0) chromiumArgs.push('--no-sandbox');
     browser = await puppeteer.launch({
       executablePath: args.chromium, headless: true, userDataDir: profile, args: chromiumArgs,
+      protocolTimeout: 120000,
     });
     page = await browser.newPage();
     page.on('console', (m) => consoleLines.push(m.text()));
@@ -405,20 +406,29 @@ async function main() {
     await step('Play by touch loads level 1', async () => {
       await game.tap('BtPlay', 'the Play button is not there');
       await game.waitFor('joystickRun', () => true, 'level 1 did not load', 60000);
-      // Level 1 opens with how to play over the sticks; its OK puts it away.
+      // Level 1 opens with how to play over the sticks, a moment after the level shows; its OK
+      // puts it away. The sticks count as there once both have stayed uncovered a while.
       const until = Date.now() + 20000;
+      let clearSince = 0;
       for (;;) {
         const tutorial = await game.inspect('btClickOKtutorial');
+        const run = await game.inspect('joystickRun');
+        const aim = await game.inspect('joystickTurn');
         if (tutorial && tutorial.visible) {
           await page.touchscreen.tap(centre(tutorial).x, centre(tutorial).y);
-        } else if ((await game.inspect('joystickRun')).visible) {
-          break;
-        } else if (Date.now() > until) {
-          throw new StepFailed('the sticks did not show on level 1 (nor did how to play)');
+          clearSince = 0;
+        } else if (run && run.visible && aim && aim.visible) {
+          if (!clearSince) clearSince = Date.now();
+          if (Date.now() - clearSince > 1500) break;
+        } else {
+          clearSince = 0;
         }
-        await sleep(200);
+        if (Date.now() > until) {
+          throw new StepFailed('the sticks did not show on level 1 ' +
+            `(joystickRun ${JSON.stringify(run)}, joystickTurn ${JSON.stringify(aim)})`);
+        }
+        await sleep(100);
       }
-      await game.waitVisible('joystickTurn', 'the aim stick did not show on level 1', 10000);
     });
 
     await step('two thumbs move the soldier and shoot', async () => {
@@ -479,12 +489,42 @@ async function main() {
       if (panel) throw new StepFailed('the name panel showed again after a reload');
     });
 
+    await step('the page is an installable app', async () => {
+      const manifest = await cdp.send('Page.getAppManifest');
+      const problems = (manifest.errors || []).map((e) => e.message);
+      if (!manifest.data || problems.length) {
+        throw new StepFailed(`the manifest (${manifest.url || 'none'}) does not read: ` +
+          (problems.join('; ') || 'no manifest'));
+      }
+      const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+      figures.installable = installabilityErrors.length === 0;
+      if (installabilityErrors.length) {
+        throw new StepFailed('the browser would not install the page: ' +
+          installabilityErrors.map((e) => e.errorId).join(', '));
+      }
+    });
+
     await step('the built-in player wins level 1', async () => {
+      const linesBefore = consoleLines.length;
       await page.goto(url + '?autoplay&scene=1', {waitUntil: 'load'});
-      const limitMs = 5 * 60 * 1000;
-      const code = await page.waitForFunction(() => window.dustfrontExitCode !== undefined,
-        {timeout: limitMs, polling: 500}).then(() => page.evaluate(() => window.dustfrontExitCode))
-        .catch(() => { throw new StepFailed(`the built-in player did not end within 5 minutes`); });
+      // The player's own report of the level ("level 1 won 24.0 s ..."), then the program's end.
+      const until = Date.now() + 5 * 60 * 1000;
+      let wonAt = 0;
+      let code;
+      for (;;) {
+        code = await page.evaluate(() => window.dustfrontExitCode);
+        if (code !== undefined) break;
+        const report = consoleLines.slice(linesBefore).find((l) => /^level 1 (won|lost)/.test(l));
+        if (report && !wonAt) wonAt = Date.now();
+        if (wonAt && Date.now() - wonAt > 60000) {
+          throw new StepFailed(`the built-in player reported "${report}" but the program ` +
+            'did not end (no exit code) within a minute of it');
+        }
+        if (Date.now() > until) {
+          throw new StepFailed('the built-in player did not end within 5 minutes');
+        }
+        await sleep(500);
+      }
       if (code !== 0) {
         throw new StepFailed(`the built-in player ended with exit code ${code}, not 0 (a win)`);
       }
