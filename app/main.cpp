@@ -1,4 +1,8 @@
 // dustfront: the program. Parses the command line and runs the game or a profile command.
+// SDL_main.h renames main() to SDL_main where the system starts programs some other way (a
+// phone's activity, WinMain): it must keep the exact form int main(int, char*[]).
+#include <SDL_main.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -12,7 +16,7 @@
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
     app::Options options;
     try {
         options = app::parseOptions(argc, argv);
