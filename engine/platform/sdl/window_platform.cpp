@@ -111,7 +111,7 @@ bool SdlWindowPlatform::start(std::string& error) {
     // The game is played with two thumbs on a phone held sideways.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     // Android's back button comes to the game as a key (Escape: back out of a panel, pause)
-    // instead of closing the activity. Read when the video starts, so set before.
+    // instead of closing the activity; set before the video starts, ahead of the first key.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!video_.start(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
         log(std::string("SDL video: ") + SDL_GetError());
