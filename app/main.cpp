@@ -1,4 +1,8 @@
 // dustfront: the program. Parses the command line and runs the game or a profile command.
+// SDL_main.h renames main() to SDL_main where the system starts programs some other way (a
+// phone's activity, WinMain): it must keep the exact form int main(int, char*[]).
+#include <SDL_main.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -56,7 +60,7 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
     const int code = run(argc, argv);
 #if defined(__EMSCRIPTEN__)
     // In a browser, main may return after the frames it waited through: only exit() then ends

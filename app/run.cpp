@@ -16,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/null/null_platform.h"
 #include "engine/platform/sdl/device_bridge.h"
+#include "engine/platform/sdl/sdl_asset_reader.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/render_system.h"
 #include "engine/store/profile_lock.h"
@@ -121,6 +122,7 @@ int runGame(const Options& given) {
     const int height = o.size ? o.size->second : 720;
 
     // The platform: a window, or the headless stand-in.
+    const engine::sdl::AssetPaths assets = engine::sdl::findAssets();
     std::unique_ptr<engine::sdl::WindowPlatform> window;
     engine::NullPlatform headless;
     engine::Platform* platform = &headless;
@@ -136,7 +138,7 @@ int runGame(const Options& given) {
         config.volume = static_cast<float>(settings.volume);
         config.muted = settings.muted;
         config.network = reachabilityOf(settings.network);
-        config.assets = engine::sdl::findAssets();
+        config.assets = assets;
         std::string error;
         window = engine::sdl::WindowPlatform::open(config, error);
         if (!window) {
@@ -190,7 +192,9 @@ int runGame(const Options& given) {
     world.setService<game::Settings>(&settings);
     world.setService<game::PlayerNotices>(&notices);
     game::LevelSource levels;
-    levels.mapsFolder = engine::sdl::findAssets().art.parent_path() / "maps";
+    const engine::sdl::SdlAssetReader assetReader;
+    levels.mapsFolder = assets.maps;
+    levels.assets = &assetReader;
     if (o.map) levels.mapOverride = std::filesystem::path(*o.map);
     world.setService<game::LevelSource>(&levels);
     world.setMaxPhysicsStepsPerFrame(o.headless ? kHeadlessPhysicsStepCap
@@ -301,8 +305,8 @@ int runGame(const Options& given) {
         if (window) {
             render.draw(world);
             saved = window->savePng(*o.screenshot, error);
-        } else if (auto offscreen = engine::sdl::OffscreenRenderer::create(
-                       width, height, engine::sdl::findAssets(), error)) {
+        } else if (auto offscreen =
+                       engine::sdl::OffscreenRenderer::create(width, height, assets, error)) {
             render.setBackend(&offscreen->backend());
             render.draw(world);
             render.setBackend(nullptr);

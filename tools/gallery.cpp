@@ -168,8 +168,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args) {
 
 bool draw(const Options& options, std::vector<std::filesystem::path>& written, std::string& error) {
     const engine::sdl::AssetPaths assets = engine::sdl::findAssets();
-    const std::filesystem::path maps =
-        options.maps ? *options.maps : assets.art.parent_path() / "maps";
+    const std::filesystem::path maps = options.maps ? *options.maps : assets.maps;
     std::error_code ec;
     std::filesystem::create_directories(options.out, ec);
     auto renderer =

@@ -37,11 +37,11 @@ void AdViewer::heldInput(World& world) {
     advance(world.unscaledDeltaTime());
 }
 
-void AdViewer::onHeldEvent(const input::Event& event, int screenWidth, int screenHeight) {
+void AdViewer::onHeldEvent(const input::Event& event, const ScreenRect& safeArea) {
     if (!current_) return;
     if (const auto* p = std::get_if<input::PointerEvent>(&event)) {
         if (p->phase != input::PointerPhase::Up) return;
-        if (adCloseButton(screenWidth, screenHeight).contains(p->x, p->y))
+        if (adCloseButton(safeArea).contains(p->x, p->y))
             tapClose();
         else
             tapAd();
@@ -50,13 +50,13 @@ void AdViewer::onHeldEvent(const input::Event& event, int screenWidth, int scree
     }
 }
 
-AdCloseButton adCloseButton(int screenWidth, int screenHeight) {
-    const float shorter = static_cast<float>(std::min(screenWidth, screenHeight));
+AdCloseButton adCloseButton(const ScreenRect& safeArea) {
+    const float shorter = static_cast<float>(std::min(safeArea.w, safeArea.h));
     AdCloseButton b;
     b.size = std::max(48.0f, 0.12f * shorter);
     const float margin = 0.03f * shorter;
-    b.x = static_cast<float>(screenWidth) - margin - b.size;
-    b.y = margin;
+    b.x = static_cast<float>(safeArea.x + safeArea.w) - margin - b.size;
+    b.y = static_cast<float>(safeArea.y) + margin;
     return b;
 }
 

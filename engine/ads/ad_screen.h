@@ -9,6 +9,7 @@
 #include "engine/ads/ad_format.h"
 #include "engine/core/system.h"
 #include "engine/input/events.h"
+#include "engine/platform/platform.h"
 
 namespace engine::ads {
 
@@ -22,15 +23,16 @@ struct AdView {
     double remaining() const { return length > elapsed ? length - elapsed : 0.0; }
 };
 
-// Where the view's close button sits on a screen of that size, in pixels from the top left:
-// a square in the top-right corner, big enough for a thumb.
+// Where the view's close button sits, in pixels from the top left: a square in the top-right
+// corner of the screen's safe area (clear of a notch and rounded corners), big enough for a
+// thumb.
 struct AdCloseButton {
     float x = 0, y = 0, size = 0;
     bool contains(float px, float py) const {
         return px >= x && px <= x + size && py >= y && py <= y + size;
     }
 };
-AdCloseButton adCloseButton(int screenWidth, int screenHeight);
+AdCloseButton adCloseButton(const ScreenRect& safeArea);
 
 // How a view ended.
 enum class AdViewEnd {
@@ -82,7 +84,7 @@ public:
     void heldInput(World& world) override;
     // A tap (pointer up) on the close button closes, anywhere else taps the ad; Escape or the
     // phone's back key closes.
-    void onHeldEvent(const input::Event& event, int screenWidth, int screenHeight);
+    void onHeldEvent(const input::Event& event, const ScreenRect& safeArea);
 
 private:
     void end(AdViewEnd how);

@@ -375,7 +375,7 @@ SimulatedAds addSimulatedAds(World& world, const SimulatedNetworkConfig& network
     world.setService<AdScreen>(&viewer);
     // Taps and the back key reach the view while it holds the game, never the game beneath.
     ui::UiSystem::of(world).heldEvents = [&viewer](World& w, const input::Event& e) {
-        viewer.onHeldEvent(e, w.platform().screenWidth(), w.platform().screenHeight());
+        viewer.onHeldEvent(e, w.platform().safeRect());
     };
     return SimulatedAds{viewer, a, b, q};
 }

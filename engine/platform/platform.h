@@ -9,6 +9,12 @@
 
 namespace engine {
 
+// A part of the screen in pixels, top-left origin.
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -35,6 +41,11 @@ public:
     virtual int screenHeight() const { return 720; }
     virtual void safeArea(int& x, int& y, int& w, int& h) const {
         x = 0, y = 0, w = screenWidth(), h = screenHeight();
+    }
+    ScreenRect safeRect() const {
+        ScreenRect r;
+        safeArea(r.x, r.y, r.w, r.h);
+        return r;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
 #include "engine/platform/platform.h"
+#include "engine/render/safe_area.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/hierarchy.h"
 #include "engine/ui/ui_system.h"
@@ -160,17 +161,12 @@ void RenderSystem::draw(World& world) {
     if (auto view = viewOf(camera, static_cast<float>(width), static_cast<float>(height)))
         drawWorld(world, backend, *view, sprites_);
 
-    // The platform's safe area belongs to its screen; a backend of another size (a screenshot)
-    // has no notch.
-    const Platform& platform = world.platform();
-    int sx = 0, sy = 0, sw = width, sh = height;
-    if (platform.screenWidth() == width && platform.screenHeight() == height)
-        platform.safeArea(sx, sy, sw, sh);
+    const ScreenRect safe = safeAreaFor(world.platform(), width, height);
     const auto* ui = world.system<ui::UiSystem>();
     if (ui)
-        ui::layoutCanvases(ui->canvases(world), width, height, sx, sy, sw, sh);
+        ui::layoutCanvases(ui->canvases(world), width, height, safe.x, safe.y, safe.w, safe.h);
     else
-        ui::layoutCanvases(world, width, height, sx, sy, sw, sh);
+        ui::layoutCanvases(world, width, height, safe.x, safe.y, safe.w, safe.h);
     const bool sticksHidden = ui && ui->padActive();
     if (ui)
         for (const GameObject* o : ui->drawOrder(world))

@@ -7,6 +7,7 @@
 #include "engine/ads/ad_screen.h"
 #include "engine/core/world.h"
 #include "engine/render/backend.h"
+#include "engine/render/safe_area.h"
 
 namespace game {
 
@@ -49,14 +50,18 @@ void drawAdView(engine::World& world, engine::render::Backend& b) {
     const std::optional<engine::ads::AdView> view = screen->view();
     if (!view) return;
     const float w = static_cast<float>(b.width()), h = static_cast<float>(b.height());
-    const float shorter = std::min(w, h);
     b.fill({0, 0, w, h}, Color{0.05f, 0.06f, 0.08f, 1.0f});
     drawVideo(b, w, h, view->elapsed);
 
-    const float line = shorter * 0.06f;
+    // The video fills the screen; what is read and the close button keep clear of a notch.
+    const engine::ScreenRect safe =
+        engine::render::safeAreaFor(world.platform(), b.width(), b.height());
+    const float left = static_cast<float>(safe.x), top = static_cast<float>(safe.y);
+    const float sw = static_cast<float>(safe.w), bottom = static_cast<float>(safe.y + safe.h);
+    const float line = std::min(sw, bottom - top) * 0.06f;
     const bool rewarded = view->format == engine::ads::AdFormat::Rewarded;
-    b.text("Ad · " + view->network, {line, line * 0.6f, w * 0.6f, line * 1.4f}, line, kDim,
-           TextAlign::Left);
+    b.text("Ad · " + view->network, {left + line, top + line * 0.6f, sw * 0.6f, line * 1.4f}, line,
+           kDim, TextAlign::Left);
     const int seconds = static_cast<int>(std::ceil(view->remaining()));
     std::string countdown;
     if (seconds > 0)
@@ -64,12 +69,13 @@ void drawAdView(engine::World& world, engine::render::Backend& b) {
                              : "Ad ends in " + std::to_string(seconds) + " s";
     else
         countdown = rewarded ? "Reward earned" : "";
-    b.text(countdown, {0, h - line * 2.4f, w, line * 1.4f}, line, kWhite, TextAlign::Center);
+    b.text(countdown, {left, bottom - line * 2.4f, sw, line * 1.4f}, line, kWhite,
+           TextAlign::Center);
     if (rewarded && seconds > 0)
-        b.text("Closing now earns nothing", {0, h - line * 1.3f, w, line}, line * 0.6f, kDim,
-               TextAlign::Center);
+        b.text("Closing now earns nothing", {left, bottom - line * 1.3f, sw, line}, line * 0.6f,
+               kDim, TextAlign::Center);
 
-    const engine::ads::AdCloseButton close = engine::ads::adCloseButton(b.width(), b.height());
+    const engine::ads::AdCloseButton close = engine::ads::adCloseButton(safe);
     b.fill({close.x, close.y, close.size, close.size}, Color{0.0f, 0.0f, 0.0f, 0.6f});
     b.text("X", {close.x, close.y + close.size * 0.15f, close.size, close.size * 0.7f},
            close.size * 0.55f, kWhite, TextAlign::Center);

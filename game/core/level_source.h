@@ -5,11 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/asset_reader.h"
+
 namespace game {
 
 struct LevelSource {
     std::filesystem::path mapsFolder;
-    // A designer's map played in place of the level's own (dustfront --map FILE).
+    // How the level's own maps are read: the device's asset files. Null reads the desktop's.
+    const engine::AssetReader* assets = nullptr;
+    // A designer's map played in place of the level's own (dustfront --map FILE), read from the
+    // desktop's files like every file named on the command line.
     std::optional<std::filesystem::path> mapOverride;
     // The last level that could not be built, and why; the program ends a headless run on it.
     std::string lastError;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <limits>
 #include <numbers>
@@ -12,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/file_asset_reader.h"
 #include "engine/render/art_name.h"
+#include "engine/tools/input_file.h"
 
 namespace game {
 
@@ -565,13 +566,16 @@ MapLoad parseLevelMap(const std::string& json, const std::filesystem::path& file
     return out;
 }
 
+MapLoad loadLevelMap(const std::filesystem::path& file, const engine::AssetReader& reader) {
+    std::string problem;
+    const std::optional<std::string> text =
+        reader.readWhole(file, engine::tools::kMostMapBytes, problem);
+    if (!text) return {std::nullopt, file.string() + ": map: file: " + problem};
+    return parseLevelMap(*text, file);
+}
+
 MapLoad loadLevelMap(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, file.string() + ": map: file: cannot be opened"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {std::nullopt, file.string() + ": map: file: cannot be read"};
-    return parseLevelMap(text.str(), file);
+    return loadLevelMap(file, engine::FileAssetReader());
 }
 
 std::filesystem::path levelMapPath(const std::filesystem::path& mapsFolder, int level) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/platform/asset_reader.h"
 
 namespace game {
 
@@ -68,6 +69,9 @@ struct MapLoad {
     std::string error;
 };
 
+// Through `reader` (the device's asset files), at most engine::tools::kMostMapBytes; the one
+// without a reader reads the desktop's files.
+MapLoad loadLevelMap(const std::filesystem::path& file, const engine::AssetReader& reader);
 MapLoad loadLevelMap(const std::filesystem::path& file);
 MapLoad parseLevelMap(const std::string& json, const std::filesystem::path& file);
 

@@ -74,9 +74,11 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     ui::backOf(collect, ui::button(w, "btGetGem", collect, c, {0, -160}, "Collect",
                                    [&buttons] { buttons.btGetGem(); }));
 
-    // The no-ad message of the defeat and victory panels, above them both.
-    auto& error =
-        ui::label(w, "ErrorTXT", canvas, c, {0, -470}, {1100, 70}, "No ad to watch right now", 40);
+    // The no-ad message of the defeat and victory panels, above them both. It sits on the
+    // bottom edge, under their ad buttons: a 20:9 phone's canvas is only some 966 high, which
+    // leaves 60 below the buttons, and a place taken from the middle would be off the screen.
+    auto& error = ui::label(w, "ErrorTXT", canvas, {0.5f, 0.0f}, {0, 32}, {1100, 60},
+                            "No ad to watch right now", 40);
     error.object().hide();
 
     holder.PannelCollecGem = &collect;

@@ -281,13 +281,15 @@ void buildLevel(World& world, const LevelMap& map, int level) {
 
 void buildLevelScene(World& world, int level) {
     LevelSource* source = world.service<LevelSource>();
-    std::filesystem::path file;
-    if (source && source->mapOverride)
-        file = *source->mapOverride;
-    else
-        file =
+    MapLoad loaded;
+    if (source && source->mapOverride) {
+        loaded = loadLevelMap(*source->mapOverride);
+    } else {
+        const std::filesystem::path file =
             levelMapPath(source ? source->mapsFolder : std::filesystem::path("assets/maps"), level);
-    MapLoad loaded = loadLevelMap(file);
+        loaded =
+            source && source->assets ? loadLevelMap(file, *source->assets) : loadLevelMap(file);
+    }
     if (!loaded.map) {
         world.log("level " + std::to_string(level) + " cannot start: " + loaded.error);
         if (source) source->lastError = loaded.error;

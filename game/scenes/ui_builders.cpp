@@ -66,7 +66,9 @@ engine::ui::Button& firstFocusOf(GameObject& panel, engine::ui::Button& button) 
 
 GameObject& modalPanel(engine::World& w, const std::string& name, GameObject& canvas) {
     GameObject& o = w.create(name, &canvas);
-    fill(o);
+    // The veil dims the whole screen, under a notch too; what the panel holds is centred well
+    // inside the safe area.
+    fill(o).ignoreSafeArea = true;
     auto& p = o.add<engine::ui::Panel>();
     p.modal = true;
     p.background = engine::Color{0.05f, 0.05f, 0.08f, 0.82f};

@@ -65,8 +65,8 @@ TEST_F(AdHold, TheGameStandsStillWhileTheAdIsOnScreen) {
 }
 
 TEST_F(AdHold, TapsGoToTheViewNotTheGame) {
-    const int w = h.platform().screenWidth(), hgt = h.platform().screenHeight();
-    const engine::ads::AdCloseButton close = engine::ads::adCloseButton(w, hgt);
+    const int hgt = h.platform().screenHeight();
+    const engine::ads::AdCloseButton close = engine::ads::adCloseButton(h.platform().safeRect());
     using engine::input::PointerEvent;
     using engine::input::PointerPhase;
     const auto tap = [&](float x, float y) {

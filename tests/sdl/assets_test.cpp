@@ -14,12 +14,39 @@
 namespace engine::sdl {
 namespace {
 
-TEST(Assets, TheSourceTreeArtSoundsAndAFontAreFound) {
+// The test programs, like build/<preset>/app/dustfront, sit one folder under the build's staged
+// assets, which hold everything the game reads.
+TEST(Assets, TheBuildsStagedFolderIsFoundWithArtMapsSoundsAndTheFont) {
     const AssetPaths assets = findAssets();
+    const std::filesystem::path staged = DUSTFRONT_STAGED_ASSETS;
+    EXPECT_EQ(assets.art, staged / "art");
+    EXPECT_EQ(assets.maps, staged / "maps");
+    EXPECT_EQ(assets.sounds, staged / "sounds");
+    EXPECT_EQ(assets.font, staged / "fonts/DejaVuSans.ttf");
     for (const char* art : {"ui/stick-base.svg", "ui/stick-knob.svg", "demo/soldier.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(assets.art / art)) << assets.art / art;
-    EXPECT_TRUE(std::filesystem::is_regular_file(assets.sounds / "click.wav")) << assets.sounds;
+    EXPECT_TRUE(std::filesystem::is_regular_file(assets.maps / "level25.json")) << assets.maps;
+    EXPECT_TRUE(std::filesystem::is_regular_file(assets.sounds / "pistol.wav")) << assets.sounds;
     EXPECT_TRUE(std::filesystem::is_regular_file(assets.font)) << assets.font;
+}
+
+TEST(Assets, StagedFoldersAreFoundBesideTheProgramOrOneFolderUp) {
+    dftest::TempDir build;
+    auto stage = [](const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder / "art");
+        std::filesystem::create_directories(folder / "maps");
+    };
+    std::filesystem::create_directories(build / "app");
+    EXPECT_EQ(stagedAssetFolder(build / "app/"), std::filesystem::path()) << "nothing staged";
+    // An older build's folder of generated sounds alone is not a staged folder.
+    std::filesystem::create_directories(build / "assets/sounds");
+    EXPECT_EQ(stagedAssetFolder(build / "app/"), std::filesystem::path());
+    stage(build / "assets");
+    EXPECT_EQ(stagedAssetFolder(build / "app/"), build / "assets");
+    EXPECT_EQ(stagedAssetFolder(build.path()), build / "assets");
+    // A folder staged beside the program (an install) comes first.
+    stage(build / "app/assets");
+    EXPECT_EQ(stagedAssetFolder(build / "app/"), build / "app/assets");
 }
 
 // Hand-written SVG is easy to break; each file must rasterise to something visible.

@@ -114,6 +114,30 @@ TEST_F(DummyWindow, PollsPushedEventsAndAQuitRequestSetsTheFlag) {
     EXPECT_TRUE(platform->quitRequested());
 }
 
+// Android's back button stays with the game (SDL would otherwise end the activity) and arrives
+// as Escape, which backs out of panels and pauses a level.
+TEST_F(DummyWindow, ThePhonesBackButtonIsTheGamesEscape) {
+    auto platform = open();
+    ASSERT_TRUE(platform);
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, SDL_FALSE));
+    std::vector<input::Event> events;
+    platform->pollEvents(events);  // whatever opening the window queued
+
+    SDL_Event back{};
+    back.type = SDL_KEYDOWN;
+    back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    back.key.keysym.sym = SDLK_AC_BACK;
+    ASSERT_EQ(SDL_PushEvent(&back), 1);
+    events.clear();
+    platform->pollEvents(events);
+    ASSERT_EQ(events.size(), 1u);
+    const auto* key = std::get_if<input::KeyEvent>(&events[0]);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->key, "Escape");
+    EXPECT_TRUE(key->down);
+    EXPECT_FALSE(platform->quitRequested());
+}
+
 TEST_F(DummyWindow, MissingArtAndSoundAreLoggedOnceAndKnownSoundsLoad) {
     auto platform = open();
     ASSERT_TRUE(platform);

@@ -14,8 +14,8 @@ struct SdlFree {
 };
 using SdlString = std::unique_ptr<char, SdlFree>;
 
-// A clip the build generates (tools/make_sounds.py) and the source tree does not hold.
-constexpr const char* kGeneratedSound = "pistol.wav";
+constexpr const char* kFontFile = "DejaVuSans.ttf";
+constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool isFolder(const std::filesystem::path& path) {
     std::error_code ec;
@@ -27,39 +27,34 @@ bool isFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+AssetPaths pathsUnder(const std::filesystem::path& root) {
+    return {root / "art", root / "maps", root / "sounds", root / "fonts" / kFontFile};
+}
+
 }  // namespace
+
+std::filesystem::path stagedAssetFolder(const std::filesystem::path& base) {
+    // A folder with only sounds is an older build's, from before the assets were staged.
+    for (const char* relative : {"assets", "../assets"}) {
+        const std::filesystem::path folder = (base / relative).lexically_normal();
+        if (isFolder(folder / "art") && isFolder(folder / "maps")) return folder;
+    }
+    return {};
+}
 
 AssetPaths findAssets() {
 #if defined(__ANDROID__)
-    // The APK's assets folder: SDL_RWFromFile opens relative paths from it, and the loaders all
-    // go through SDL_RWFromFile. std::filesystem cannot see inside the APK, so nothing is probed.
-    return {"art", "sounds", "fonts/DejaVuSans.ttf"};
+    // The package's assets folder: SDL_RWFromFile opens relative paths from it, and the loaders
+    // all go through SDL_RWFromFile. std::filesystem cannot see inside the package, so nothing
+    // is probed.
+    return pathsUnder("");
 #else
-    std::filesystem::path root = DUSTFRONT_SOURCE_ASSETS;
-    std::filesystem::path program;
-    if (SdlString base{SDL_GetBasePath()}) {
-        program = base.get();
-        const std::filesystem::path beside = program / "assets";
-        if (isFolder(beside)) root = beside;
-    }
-    AssetPaths paths{root / "art", root / "sounds", root / "fonts" / "DejaVuSans.ttf"};
-    if (!isFile(paths.font)) paths.font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!isFile(paths.sounds / kGeneratedSound) && !program.empty()) {
-        // The build writes the clips into <build>/assets/sounds and the program runs from a
-        // folder of that build (build/<preset>/app): look in the program's folder and up to
-        // three of its parents. Found nowhere, the chosen folder's sounds stay.
-        std::filesystem::path folder = program.lexically_normal();
-        if (!folder.has_filename()) folder = folder.parent_path();  // the trailing slash
-        for (int up = 0; up <= 3; ++up) {
-            const std::filesystem::path generated = folder / "assets" / "sounds";
-            if (isFile(generated / kGeneratedSound)) {
-                paths.sounds = generated;
-                break;
-            }
-            if (folder == folder.parent_path()) break;
-            folder = folder.parent_path();
-        }
-    }
+    std::filesystem::path root;
+    if (SdlString base{SDL_GetBasePath()}) root = stagedAssetFolder(base.get());
+    // Kept for a program run from outside a build folder; its sounds are only the click.
+    if (root.empty()) root = DUSTFRONT_SOURCE_ASSETS;
+    AssetPaths paths = pathsUnder(root);
+    if (!isFile(paths.font)) paths.font = kDebianFont;
     return paths;
 #endif
 }

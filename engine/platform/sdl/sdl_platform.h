@@ -14,15 +14,21 @@
 
 namespace engine::sdl {
 
-// Where the game's files are: art (SVG), sounds (WAV) and the font.
+// Where the game's files are: art (SVG), level maps, sounds (WAV) and the font. Every one is
+// opened through SDL_RWFromFile, so they may lie in a phone's package.
 struct AssetPaths {
     std::filesystem::path art;     // <name>.svg
+    std::filesystem::path maps;    // levelNN.json
     std::filesystem::path sounds;  // <name>.wav
     std::filesystem::path font;    // a TTF file (DejaVu Sans)
 };
-// The assets beside the program (SDL's base path), else the source tree's, else the font from
-// Debian's fonts-dejavu-core.
+// The staged assets folder (the build's dustfront_assets) found from the program's own folder,
+// SDL's base path: <base>/assets, else <base>/../assets. Else the source tree's, with the font
+// from Debian's fonts-dejavu-core. On Android, the package's assets.
 AssetPaths findAssets();
+// The first of <base>/assets and <base>/../assets that holds staged assets (its art and maps
+// folders); empty when neither does.
+std::filesystem::path stagedAssetFolder(const std::filesystem::path& base);
 // The per-user folder for the profile and settings (SDL_GetPrefPath), created when missing.
 std::filesystem::path userDataFolder();
 

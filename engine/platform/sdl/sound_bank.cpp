@@ -34,7 +34,9 @@ SoundBank::~SoundBank() {
 Mix_Chunk* SoundBank::clip(const std::string& name) {
     if (auto found = clips_.find(name); found != clips_.end()) return found->second.get();
     const std::string path = (folder_ / (name + ".wav")).string();
-    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    // Through SDL_RWops, which reads a phone's package as well as a folder; the chunk owns it.
+    ChunkPtr chunk;
+    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) chunk.reset(Mix_LoadWAV_RW(file, 1));
     if (!chunk) log_("sound '" + name + "' not loaded from " + path + " (" + Mix_GetError() + ")");
     return clips_.emplace(name, std::move(chunk)).first->second.get();
 }

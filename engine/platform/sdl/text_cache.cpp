@@ -38,8 +38,11 @@ TTF_Font* TextCache::font(int pixelSize) {
     if (auto found = fonts_.find(pixelSize); found != fonts_.end()) return found->second.get();
     if (fontFailed_ || !ttf_.started()) return nullptr;
     if (fonts_.size() >= kMaxFonts) fonts_.clear();
-    // TTF_OpenFont's points are at 72 dpi, so points and pixels are the same number.
-    FontPtr opened(TTF_OpenFont(fontFile_.string().c_str(), pixelSize));
+    // TTF_OpenFont's points are at 72 dpi, so points and pixels are the same number. Through
+    // SDL_RWops, which reads a phone's package as well as a folder; the font owns the file.
+    FontPtr opened;
+    if (SDL_RWops* file = SDL_RWFromFile(fontFile_.string().c_str(), "rb"))
+        opened.reset(TTF_OpenFontRW(file, 1, pixelSize));
     if (!opened) {
         fontFailed_ = true;
         log_("font " + fontFile_.string() + " would not open (" + TTF_GetError() +

@@ -24,6 +24,13 @@ constexpr const char* kNoDisplay = "no display found; --headless runs without on
 constexpr double kLongestFrame = 0.25;  // a hitch must not become one giant simulation step
 constexpr std::size_t kKeptLogLines = 1000;
 constexpr Uint64 kReachabilityMs = 1000;
+// A phone's game fills the screen, immersive (no status or navigation bar), whatever the
+// settings say: a window there would be the whole screen with bars over the game.
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr bool kPhone = true;
+#else
+constexpr bool kPhone = false;
+#endif
 
 // SDL falls back to its offscreen or dummy driver when there is no screen; a window there is
 // invisible, so only an explicit SDL_VIDEODRIVER may choose them.
@@ -113,6 +120,9 @@ private:
 bool SdlWindowPlatform::start(std::string& error) {
     // The game is played with two thumbs on a phone held sideways.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // Android's back button comes to the game as a key (Escape: back out of a panel, pause)
+    // instead of closing the activity; set before the video starts, ahead of the first key.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!video_.start(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
         log(std::string("SDL video: ") + SDL_GetError());
         error = kNoDisplay;
@@ -126,7 +136,7 @@ bool SdlWindowPlatform::start(std::string& error) {
     if (!audio_.start(SDL_INIT_AUDIO)) log(std::string("no sound: ") + SDL_GetError());
 
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config_.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (config_.fullscreen || kPhone) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow("Dustfront", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(1, config_.width), std::max(1, config_.height),
                                    windowFlags));
@@ -271,6 +281,7 @@ void SdlWindowPlatform::refreshFrameRate() {
 }
 
 void SdlWindowPlatform::toggleFullscreen() {
+    if (kPhone) return;  // always full screen there
     const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
