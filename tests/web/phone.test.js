@@ -435,8 +435,14 @@ async function main() {
       const run = centre(await game.inspect('joystickRun'));
       const aim = centre(await game.inspect('joystickTurn'));
       const ammoBefore = (await game.inspect('showDan')).text;
-      const before = await page.screenshot({encoding: 'base64'});
+      // The frame rate over a few seconds of the level with nothing else asked of the browser (a
+      // screenshot stalls the drawing).
       const framesBefore = await game.frames();
+      await sleep(3000);
+      const framesAfter = await game.frames();
+      figures.level1FramesPerSecond = Number(((framesAfter.count - framesBefore.count) /
+        ((framesAfter.last - framesBefore.last) / 1000)).toFixed(1));
+      const before = await page.screenshot({encoding: 'base64'});
       let shotsSeen = 0;
       const fingers = new TwoFingers(cdp);
       const holding = fingers.hold([run, aim], [{x: run.x + 60, y: run.y},
@@ -455,11 +461,8 @@ async function main() {
         await sleep(50);
       }
       await holding;
-      const framesAfter = await game.frames();
       const after = await page.screenshot({encoding: 'base64'});
       const ammoAfter = (await game.inspect('showDan')).text;
-      figures.level1FramesPerSecond = Number(((framesAfter.count - framesBefore.count) /
-        ((framesAfter.last - framesBefore.last) / 1000)).toFixed(1));
       const hud = [];
       for (const name of kLevelControls) {
         const o = await game.inspect(name);
