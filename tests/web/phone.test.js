@@ -317,10 +317,20 @@ async function main() {
   let page = null;
   let current = 'start';
 
-  async function step(name, body) {
+  // A step that fails stops the test, but for one that leaves the page as the next step needs
+  // it (`goOn`): its failure is told and counted, and the test goes on.
+  const failed = [];
+  async function step(name, body, {goOn = false} = {}) {
     current = name;
     const started = Date.now();
-    await body();
+    try {
+      await body();
+    } catch (error) {
+      if (!goOn || !(error instanceof StepFailed)) throw error;
+      console.log(`not ok - ${name}: ${error.message}`);
+      failed.push(name);
+      return;
+    }
     console.log(`ok - ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
   }
 
@@ -531,7 +541,7 @@ async function main() {
       if (code !== 0) {
         throw new StepFailed(`the built-in player ended with exit code ${code}, not 0 (a win)`);
       }
-    });
+    }, {goOn: true});
 
     await step('offline, the game starts from the offline copy', async () => {
       await page.goto(url, {waitUntil: 'load'});
@@ -546,6 +556,10 @@ async function main() {
       await game.waitVisible('BtPlay', 'the game did not start offline', 60000);
       figures.offlineMenuFrameMs = Math.round((await game.frames()).first);
     });
+    if (failed.length) {
+      console.log(`# failed: ${failed.join('; ')}`);
+      process.exitCode = 1;
+    }
   } catch (error) {
     const why = error instanceof StepFailed ? error.message : error.stack;
     console.log(`not ok - ${current}: ${why}`);
@@ -565,7 +579,7 @@ async function main() {
     await stopServer(server);
     fs.rmSync(profile, {recursive: true, force: true});
   }
-  if (!process.exitCode) console.log(`figures: ${path.join(args.artifacts, 'phone-figures.json')}`);
+  console.log(`# figures: ${path.join(args.artifacts, 'phone-figures.json')}`);
 }
 
 main();
