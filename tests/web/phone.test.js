@@ -310,7 +310,10 @@ function loadedSize(site, urls) {
 async function main() {
   fs.mkdirSync(args.artifacts, {recursive: true});
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dustfront-phone-'));
-  const {server, address} = startServer(args.site);
+  // A copy of the site is served, so that a step can put a new build's worker in its place.
+  const site = path.join(profile, 'site');
+  fs.cpSync(args.site, site, {recursive: true});
+  const {server, address} = startServer(site);
   const figures = {};
   const consoleLines = [];
   let browser = null;
@@ -344,15 +347,20 @@ async function main() {
     ];
     if (process.getuid && process.getuid() === 0) chromiumArgs.push('--no-sandbox');
     browser = await puppeteer.launch({
-      executablePath: args.chromium, headless: true, userDataDir: profile, args: chromiumArgs,
+      executablePath: args.chromium, headless: true, userDataDir: path.join(profile, 'browser'), args: chromiumArgs,
       protocolTimeout: 120000,
     });
-    page = await browser.newPage();
-    page.on('console', (m) => consoleLines.push(m.text()));
-    page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
-    await page.emulate(phone);
-    const game = new Game(page);
+    async function openPage() {
+      page = await browser.newPage();
+      page.on('console', (m) => consoleLines.push(m.text()));
+      page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
+      await page.emulate(phone);
+      return new Game(page);
+    }
+    let game = await openPage();
     const cdp = await page.createCDPSession();
+    const offlineCopies = () => page.evaluate(async () =>
+      (await caches.keys()).filter((name) => name.startsWith('dustfront-')));
     const audioState = () => page.evaluate(() => {
       const sdl = window.Module && Module.SDL2;
       return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
@@ -542,6 +550,49 @@ async function main() {
         throw new StepFailed(`the built-in player ended with exit code ${code}, not 0 (a win)`);
       }
     }, {goOn: true});
+
+    await step('a new build takes over once the game has closed, and drops the old copy',
+      async () => {
+        await page.goto(url, {waitUntil: 'load'});
+        const before = await offlineCopies();
+        if (before.length !== 1) {
+          throw new StepFailed(`one offline copy expected, found ${JSON.stringify(before)}`);
+        }
+        // A new build: its worker names a new version.
+        const workerFile = path.join(site, 'sw.js');
+        const worker = fs.readFileSync(workerFile, 'utf8');
+        const version = /const version = '([0-9a-f]+)'/.exec(worker);
+        if (!version) throw new StepFailed('sw.js names no version');
+        const next = version[1].split('').reverse().join('');
+        fs.writeFileSync(workerFile, worker.replace(version[0], `const version = '${next}'`));
+        // The browser looks for a new worker on its own schedule (with the game running, a
+        // minute later); the test closes the game, stays in the site, and asks at once.
+        await page.goto(url + 'manifest.webmanifest');
+        await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+        const waiting = await page.waitForFunction(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          return registration && registration.waiting;
+        }, {timeout: 60000, polling: 200}).then(() => true, () => false);
+        if (!waiting) throw new StepFailed('the new build\'s worker did not install');
+        // While a tab of the old build is open, the old copy serves it.
+        if ((await offlineCopies()).length !== 2) {
+          throw new StepFailed(`the old and the new copy expected side by side, found ` +
+            JSON.stringify(await offlineCopies()));
+        }
+        await page.close();
+        game = await openPage();
+        await page.goto(url, {waitUntil: 'load'});
+        const expected = [`dustfront-${next}`];
+        let copies = [];
+        for (const until = Date.now() + 30000; Date.now() < until; await sleep(200)) {
+          copies = await offlineCopies();
+          if (JSON.stringify(copies) === JSON.stringify(expected)) break;
+        }
+        if (JSON.stringify(copies) !== JSON.stringify(expected)) {
+          throw new StepFailed(`after the old build's tab closed, the offline copies are ` +
+            `${JSON.stringify(copies)}, not ${JSON.stringify(expected)}`);
+        }
+      });
 
     await step('offline, the game starts from the offline copy', async () => {
       await page.goto(url, {waitUntil: 'load'});
