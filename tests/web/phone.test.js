@@ -347,8 +347,8 @@ async function main() {
     ];
     if (process.getuid && process.getuid() === 0) chromiumArgs.push('--no-sandbox');
     browser = await puppeteer.launch({
-      executablePath: args.chromium, headless: true, userDataDir: path.join(profile, 'browser'), args: chromiumArgs,
-      protocolTimeout: 120000,
+      executablePath: args.chromium, headless: true, userDataDir: path.join(profile, 'browser'),
+      args: chromiumArgs, protocolTimeout: 120000,
     });
     async function openPage() {
       page = await browser.newPage();
