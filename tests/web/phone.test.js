@@ -528,26 +528,24 @@ async function main() {
     await step('the built-in player wins level 1', async () => {
       const linesBefore = consoleLines.length;
       await page.goto(url + '?autoplay&scene=1', {waitUntil: 'load'});
-      // The player's own report of the level ("level 1 won 24.0 s ..."), then the program's end.
+      // The player's own report of the level ("level 1 won 24.0 s ..."). In a window the game
+      // stays on screen after the run, as it does on the desktop, so the report is the end.
       const until = Date.now() + 5 * 60 * 1000;
-      let wonAt = 0;
-      let code;
       for (;;) {
-        code = await page.evaluate(() => window.dustfrontExitCode);
-        if (code !== undefined) break;
         const report = consoleLines.slice(linesBefore).find((l) => /^level 1 (won|lost)/.test(l));
-        if (report && !wonAt) wonAt = Date.now();
-        if (wonAt && Date.now() - wonAt > 60000) {
-          throw new StepFailed(`the built-in player reported "${report}" but the program ` +
-            'did not end (no exit code) within a minute of it');
+        if (report && report.startsWith('level 1 won')) {
+          figures.autoplay = report;
+          return;
+        }
+        if (report) throw new StepFailed(`the built-in player reported "${report}"`);
+        const code = await page.evaluate(() => window.dustfrontExitCode);
+        if (code !== undefined) {
+          throw new StepFailed(`the program ended (exit code ${code}) before the player's report`);
         }
         if (Date.now() > until) {
-          throw new StepFailed('the built-in player did not end within 5 minutes');
+          throw new StepFailed('the built-in player had not won level 1 within 5 minutes');
         }
         await sleep(500);
-      }
-      if (code !== 0) {
-        throw new StepFailed(`the built-in player ended with exit code ${code}, not 0 (a win)`);
       }
     }, {goOn: true});
 
