@@ -342,8 +342,9 @@ async function main() {
     const chromiumArgs = [
       // Sound only after a gesture, as on a phone.
       '--autoplay-policy=document-user-activation-required',
-      // WebGL on the CPU: a headless machine has no GPU.
-      '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
+      // WebGL on the CPU, as a headless machine has no GPU: through ANGLE, which draws a level
+      // about three times as fast as Chromium's other software path here.
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     ];
     if (process.getuid && process.getuid() === 0) chromiumArgs.push('--no-sandbox');
     browser = await puppeteer.launch({
