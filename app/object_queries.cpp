@@ -26,6 +26,10 @@ std::string answerObjectQuery(engine::World& world, const std::string& question,
                 const auto pixels = canvas->toPixels(rect->rect());
                 out["x"] = pixels.x, out["y"] = pixels.y, out["w"] = pixels.w, out["h"] = pixels.h;
             }
+        } else {
+            // A thing in the world: where it is, in world units.
+            const engine::Vec2 at = o->position();
+            out["position"] = {at.x, at.y};
         }
         if (const auto* label = o->get<engine::ui::Label>()) out["text"] = label->text;
         if (const auto* field = o->get<engine::ui::TextField>()) out["text"] = field->text;

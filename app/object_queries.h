@@ -11,9 +11,9 @@ class World;
 namespace app {
 
 // "inspect": the first active object of that name as {"x","y","w","h"} (window pixels, top-left
-// origin; only for widgets), "visible" (active and under no modal panel) and "text" (a label's or
-// field's), or null when there is none. "count": how many active objects have that name.
-// Anything else: null.
+// origin) for a widget or {"position": [x, y]} (world units) for anything else, with "visible"
+// (active and under no modal panel) and "text" (a label's or field's); null when there is none.
+// "count": how many active objects have that name. Anything else: null.
 std::string answerObjectQuery(engine::World& world, const std::string& question,
                               const std::string& name);
 

@@ -69,9 +69,6 @@ const phone = {
     'Chrome/126.0 Mobile Safari/537.36',
 };
 const playerName = 'Rook';
-// What stays put on the screen of a level while the world moves under it.
-const kLevelControls = ['joystickRun', 'joystickTurn', 'JoyBtSungLuc', 'JoyBtAka', 'JoyBtBomb',
-  'showDan', 'PlayerHealth', 'PauseEvent', 'chapterObj'];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -165,94 +162,6 @@ class Game {
 }
 
 const centre = (o) => ({x: o.x + o.w / 2, y: o.y + o.h / 2});
-
-// How far the soldier walked between two screenshots, in CSS pixels of the screen: how far it
-// moved on the screen plus how far the camera, which follows it at a distance, moved the world
-// the other way. The soldier is found by its blue; the world's shift is the one that best lays
-// the later screenshot over the earlier, leaving out the on-screen controls (`fixed`, rects in
-// CSS pixels), which stay put.
-function soldierWalk(page, before, after, fixed) {
-  return page.evaluate(async (a, b, cssWidth, hud) => {
-    async function pixels(base64, cell) {
-      const bitmap = await createImageBitmap(
-        await (await fetch('data:image/png;base64,' + base64)).blob());
-      const w = Math.round(cssWidth / cell);
-      const h = Math.round(bitmap.height * w / bitmap.width);
-      const canvas = new OffscreenCanvas(w, h);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0, w, h);
-      return {w, h, cell, rgba: context.getImageData(0, 0, w, h).data};
-    }
-    function grey(image) {
-      const out = new Float32Array(image.w * image.h);
-      const c = image.rgba;
-      for (let i = 0; i < out.length; ++i) {
-        out[i] = 0.3 * c[4 * i] + 0.59 * c[4 * i + 1] + 0.11 * c[4 * i + 2];
-      }
-      return out;
-    }
-    // The soldier's uniform is the only strong blue of a desert level.
-    function soldierAt(image) {
-      let sx = 0, sy = 0, n = 0;
-      for (let y = 0; y < image.h; ++y) {
-        for (let x = 0; x < image.w; ++x) {
-          const i = 4 * (y * image.w + x);
-          const [r, g, bl] = [image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]];
-          if (bl > 140 && bl > r + 70 && bl > g + 20) sx += x, sy += y, ++n;
-        }
-      }
-      return n >= 10 ? {x: sx / n * image.cell, y: sy / n * image.cell} : null;
-    }
-    const cell = 6;  // CSS pixels per cell compared for the world's shift
-    const first = await pixels(a, cell);
-    const second = await pixels(b, cell);
-    const from = soldierAt(await pixels(a, 1));
-    const to = soldierAt(await pixels(b, 1));
-    const g1 = grey(first), g2 = grey(second);
-    const {w, h} = first;
-    const world = new Uint8Array(w * h).fill(1);
-    for (const r of hud) {
-      for (let y = Math.floor(r.y / cell) - 1; y <= Math.ceil((r.y + r.h) / cell); ++y) {
-        for (let x = Math.floor(r.x / cell) - 1; x <= Math.ceil((r.x + r.w) / cell); ++x) {
-          if (x >= 0 && y >= 0 && x < w && y < h) world[y * w + x] = 0;
-        }
-      }
-    }
-    // The later screenshot at (x, y) against the earlier at (x + dx, y + dy), over the world
-    // seen in both.
-    function misfit(dx, dy) {
-      let sum = 0;
-      let n = 0;
-      for (let y = Math.max(0, -dy); y < Math.min(h, h - dy); ++y) {
-        for (let x = Math.max(0, -dx); x < Math.min(w, w - dx); ++x) {
-          const i = y * w + x;
-          const j = (y + dy) * w + x + dx;
-          if (!world[i] || !world[j]) continue;
-          sum += Math.abs(g2[i] - g1[j]);
-          ++n;
-        }
-      }
-      return n >= w * h * 0.4 ? sum / n : Infinity;
-    }
-    let best = {dx: 0, dy: 0, misfit: misfit(0, 0)};
-    const reachX = Math.floor(w * 0.6);
-    const reachY = Math.floor(h * 0.4);
-    for (let dy = -reachY; dy <= reachY; ++dy) {
-      for (let dx = -reachX; dx <= reachX; ++dx) {
-        const m = misfit(dx, dy);
-        if (m < best.misfit) best = {dx, dy, misfit: m};
-      }
-    }
-    const round = (v) => Math.round(v);
-    const camera = {x: best.dx * cell, y: best.dy * cell};
-    if (!from || !to) return {found: false, camera};
-    const onScreen = {x: round(to.x - from.x), y: round(to.y - from.y)};
-    return {
-      found: true, onScreen, camera,
-      walked: {x: onScreen.x + camera.x, y: onScreen.y + camera.y},
-    };
-  }, before, after, phone.viewport.width, fixed);
-}
 
 // Two fingers through the DevTools protocol, each its own touch point, held and moved together.
 class TwoFingers {
@@ -461,46 +370,42 @@ async function main() {
       const framesAfter = await game.frames();
       figures.level1FramesPerSecond = Number(((framesAfter.count - framesBefore.count) /
         ((framesAfter.last - framesBefore.last) / 1000)).toFixed(1));
-      const before = await page.screenshot({encoding: 'base64'});
+      const before = (await game.inspect('Player')).position;
       let shotsSeen = 0;
       const fingers = new TwoFingers(cdp);
       const holding = fingers.hold([run, aim], [{x: run.x + 60, y: run.y},
         {x: aim.x, y: aim.y - 60}], 3000);
-      // The shots in flight, looked at while the thumbs are down; the world a second into the
-      // walk, before the soldier has gone far enough to leave the screen it started on.
+      // The shots in flight, looked at while the thumbs are down; the picture of the level with
+      // both thumbs on it, half way through.
       let done = false;
       holding.finally(() => { done = true; });
-      let walking = null;
-      const walkedAt = Date.now() + 1000;
+      let picture = null;
+      const pictureAt = Date.now() + 1500;
       while (!done) {
         shotsSeen = Math.max(shotsSeen, await game.count('bullet'));
-        if (!walking && Date.now() >= walkedAt) {
-          walking = await page.screenshot({encoding: 'base64'});
+        if (!picture && Date.now() >= pictureAt) {
+          picture = await page.screenshot({encoding: 'base64'});
         }
         await sleep(50);
       }
       await holding;
-      const after = await page.screenshot({encoding: 'base64'});
+      const after = (await game.inspect('Player')).position;
       const ammoAfter = (await game.inspect('showDan')).text;
-      const hud = [];
-      for (const name of kLevelControls) {
-        const o = await game.inspect(name);
-        if (o && o.w) hud.push(o);
-      }
-      const walk = await soldierWalk(page, before, walking, hud);
-      figures.holdBothSticks = {shotsInFlightMost: shotsSeen, ammoBefore, ammoAfter, walk};
+      const walked = {x: after[0] - before[0], y: after[1] - before[1]};
+      figures.holdBothSticks = {shotsInFlightMost: shotsSeen, ammoBefore, ammoAfter, walked};
       if (shotsSeen === 0 && ammoAfter === ammoBefore) {
         throw new StepFailed(`no shot was fired while the aim stick was held (no "bullet" ` +
           `object; the ammunition read "${ammoBefore}" before and after)`);
       }
-      if (!walk.found) throw new StepFailed('the soldier is not on the screen of level 1');
-      // Pushed right: the soldier walks right, a good way in a second.
-      if (walk.walked.x < 30 || Math.abs(walk.walked.y) > walk.walked.x) {
+      // Pushed right: the soldier walks right (world units, y up), a good way in three seconds,
+      // whatever the frame rate.
+      if (walked.x < 1 || Math.abs(walked.y) > walked.x / 2) {
         throw new StepFailed(`the soldier did not walk right while the move stick was held ` +
-          `(${JSON.stringify(walk)})`);
+          `(from ${JSON.stringify(before)} to ${JSON.stringify(after)})`);
       }
       const shot = path.join(args.artifacts, 'phone-level1.png');
-      fs.writeFileSync(shot, Buffer.from(after, 'base64'));
+      const image = picture || await page.screenshot({encoding: 'base64'});
+      fs.writeFileSync(shot, Buffer.from(image, 'base64'));
     });
 
     await step('a reload keeps the profile', async () => {
@@ -509,6 +414,37 @@ async function main() {
         `the plate did not show "${playerName}" after a reload`, 60000);
       const panel = await game.inspect('PannelInputName');
       if (panel) throw new StepFailed('the name panel showed again after a reload');
+    });
+
+    await step('the menu keeps clear of a notch the page reports', async () => {
+      // What CSS's env(safe-area-inset-*) gives on a phone with a notch, stood in for by the
+      // probe's own padding: 40 CSS px from the left and the right.
+      const inset = 40;
+      await page.evaluate((px) => {
+        const probe = document.getElementById('safe-area');
+        probe.style.setProperty('padding-left', px + 'px', 'important');
+        probe.style.setProperty('padding-right', px + 'px', 'important');
+      }, inset);
+      const width = await page.evaluate(() => window.innerWidth);
+      const widgets = ['UserName', 'BtPlay', 'BtPlayAgain', 'MenuGem'];
+      const inside = (o) => o && o.x >= inset - 0.5 && o.x + o.w <= width - inset + 0.5;
+      const deadline = Date.now() + 5000;
+      let seen = [];
+      for (;;) {
+        seen = await Promise.all(widgets.map((name) => game.inspect(name)));
+        if (seen.every(inside)) break;
+        if (Date.now() > deadline) {
+          const out = widgets.filter((name, i) => !inside(seen[i]));
+          throw new StepFailed(`${out.join(', ')} still reach into the ${inset} px the page ` +
+            `keeps for the notch: ${JSON.stringify(seen)}`);
+        }
+        await sleep(200);
+      }
+      await page.evaluate(() => {
+        const probe = document.getElementById('safe-area');
+        probe.style.removeProperty('padding-left');
+        probe.style.removeProperty('padding-right');
+      });
     });
 
     await step('the page is an installable app', async () => {
