@@ -20,7 +20,9 @@ std::string answerObjectQuery(engine::World& world, const std::string& question,
     for (engine::GameObject* o : world.objects()) {
         if (!o->activeInHierarchy() || o->name() != name) continue;
         nlohmann::json out;
-        out["visible"] = !engine::ui::UiSystem::of(world).covered(*o);
+        const engine::GameObject* cover = engine::ui::UiSystem::of(world).coveringPanel(*o);
+        out["visible"] = cover == nullptr;
+        if (cover) out["coveredBy"] = cover->name();
         if (const auto* rect = o->get<engine::ui::UiRect>()) {
             if (const engine::ui::Canvas* canvas = rect->canvas()) {
                 const auto pixels = canvas->toPixels(rect->rect());

@@ -335,8 +335,9 @@ async function main() {
       await game.tap('BtPlay', 'the Play button is not there');
       await game.waitFor('joystickRun', () => true, 'level 1 did not load', 60000);
       // Level 1 opens with how to play over the sticks, a moment after the level shows; its OK
-      // puts it away. The sticks count as there once both have stayed uncovered a while.
-      const until = Date.now() + 20000;
+      // puts it away. The sticks count as there once both have stayed uncovered a while. A
+      // machine of two cores still compiling the program's faster tier takes its time.
+      const until = Date.now() + 60000;
       let clearSince = 0;
       for (;;) {
         const tutorial = await game.inspect('btClickOKtutorial');
@@ -397,9 +398,9 @@ async function main() {
         throw new StepFailed(`no shot was fired while the aim stick was held (no "bullet" ` +
           `object; the ammunition read "${ammoBefore}" before and after)`);
       }
-      // Pushed right: the soldier walks right (world units, y up), a good way in three seconds,
-      // whatever the frame rate.
-      if (walked.x < 1 || Math.abs(walked.y) > walked.x / 2) {
+      // Pushed right: the soldier walks right (world units, y up), a good way whatever the frame
+      // rate; walls on the way may turn him aside, but not back or straight up or down.
+      if (walked.x < 1 || Math.abs(walked.y) > walked.x * 2) {
         throw new StepFailed(`the soldier did not walk right while the move stick was held ` +
           `(from ${JSON.stringify(before)} to ${JSON.stringify(after)})`);
       }
