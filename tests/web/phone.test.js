@@ -135,8 +135,22 @@ class Game {
     });
   }
 
+  // Waits (at most `timeoutMs`) until a second of frames runs at `rate` or more; resolves to the
+  // last second's rate. The browser first runs the program through its quick compiler and swaps
+  // in the optimised code when that is ready, which on two cores takes tens of seconds.
+  async steady(rate = 30, timeoutMs = 90000) {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      const a = await this.frames();
+      await sleep(1000);
+      const b = await this.frames();
+      const fps = (b.count - a.count) / ((b.last - a.last) / 1000 || 1);
+      if (fps >= rate || Date.now() > until) return fps;
+    }
+  }
+
   // Resolves to the object once test(object) holds; fails with what was last seen.
-  async waitFor(name, test, what, timeoutMs = 30000) {
+  async waitFor(name, test, what, timeoutMs = 90000) {
     const until = Date.now() + timeoutMs;
     let last = null;
     for (;;) {
@@ -337,7 +351,7 @@ async function main() {
       // Level 1 opens with how to play over the sticks, a moment after the level shows; its OK
       // puts it away. The sticks count as there once both have stayed uncovered a while. A
       // machine of two cores still compiling the program's faster tier takes its time.
-      const until = Date.now() + 60000;
+      const until = Date.now() + 120000;
       let clearSince = 0;
       for (;;) {
         const tutorial = await game.inspect('btClickOKtutorial');
@@ -364,6 +378,9 @@ async function main() {
       const run = centre(await game.inspect('joystickRun'));
       const aim = centre(await game.inspect('joystickTurn'));
       const ammoBefore = (await game.inspect('showDan')).text;
+      figures.level1SteadyAfterMs = Date.now();
+      await game.steady();
+      figures.level1SteadyAfterMs = Date.now() - figures.level1SteadyAfterMs;
       // The frame rate over a few seconds of the level with nothing else asked of the browser (a
       // screenshot stalls the drawing).
       const framesBefore = await game.frames();
@@ -375,7 +392,7 @@ async function main() {
       let shotsSeen = 0;
       const fingers = new TwoFingers(cdp);
       const holding = fingers.hold([run, aim], [{x: run.x + 60, y: run.y},
-        {x: aim.x, y: aim.y - 60}], 3000);
+        {x: aim.x, y: aim.y - 60}], 4000);
       // The shots in flight, looked at while the thumbs are down; the picture of the level with
       // both thumbs on it, half way through.
       let done = false;
@@ -429,7 +446,7 @@ async function main() {
       const width = await page.evaluate(() => window.innerWidth);
       const widgets = ['UserName', 'BtPlay', 'BtPlayAgain', 'MenuGem'];
       const inside = (o) => o && o.x >= inset - 0.5 && o.x + o.w <= width - inset + 0.5;
-      const deadline = Date.now() + 5000;
+      const deadline = Date.now() + 15000;
       let seen = [];
       for (;;) {
         seen = await Promise.all(widgets.map((name) => game.inspect(name)));
