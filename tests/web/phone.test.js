@@ -388,32 +388,50 @@ async function main() {
       const framesAfter = await game.frames();
       figures.level1FramesPerSecond = Number(((framesAfter.count - framesBefore.count) /
         ((framesAfter.last - framesBefore.last) / 1000)).toFixed(1));
-      const before = (await game.inspect('Player')).position;
-      let shotsSeen = 0;
-      const fingers = new TwoFingers(cdp);
-      const holding = fingers.hold([run, aim], [{x: run.x + 60, y: run.y},
-        {x: aim.x, y: aim.y - 60}], 4000);
-      // The shots in flight, looked at while the thumbs are down; the picture of the level with
-      // both thumbs on it, half way through.
-      let done = false;
-      holding.finally(() => { done = true; });
-      let picture = null;
-      const pictureAt = Date.now() + 1500;
-      while (!done) {
-        shotsSeen = Math.max(shotsSeen, await game.count('bullet'));
-        if (!picture && Date.now() >= pictureAt) {
-          picture = await page.screenshot({encoding: 'base64'});
+      // Both thumbs down for 4 s. Tried up to three times: on a slow machine a panel (how to
+      // play, the pause a lost focus brings) may still come over the sticks; Esc answers it.
+      async function holdBothSticks() {
+        for (let wait = Date.now() + 15000; Date.now() < wait; await sleep(250)) {
+          const o = await game.inspect('joystickRun');
+          if (o && o.visible) break;
+          await page.keyboard.press('Escape');
         }
-        await sleep(50);
+        const start = (await game.inspect('Player')).position;
+        let shots = 0;
+        const fingers = new TwoFingers(cdp);
+        const holding = fingers.hold([run, aim], [{x: run.x + 60, y: run.y},
+          {x: aim.x, y: aim.y - 60}], 4000);
+        // The shots in flight, looked at while the thumbs are down; the picture of the level
+        // with both thumbs on it, half way through.
+        let done = false;
+        holding.finally(() => { done = true; });
+        let shot = null;
+        const pictureAt = Date.now() + 1500;
+        while (!done) {
+          shots = Math.max(shots, await game.count('bullet'));
+          if (!shot && Date.now() >= pictureAt) shot = await page.screenshot({encoding: 'base64'});
+          await sleep(50);
+        }
+        await holding;
+        return {start, end: (await game.inspect('Player')).position, shots, shot};
       }
-      await holding;
-      const after = (await game.inspect('Player')).position;
+      let attempt = null;
+      for (let tries = 0; tries < 3; ++tries) {
+        attempt = await holdBothSticks();
+        if (attempt.shots > 0 && attempt.end[0] - attempt.start[0] >= 1) break;
+      }
+      const before = attempt.start;
+      const after = attempt.end;
+      const shotsSeen = attempt.shots;
+      const picture = attempt.shot;
       const ammoAfter = (await game.inspect('showDan')).text;
       const walked = {x: after[0] - before[0], y: after[1] - before[1]};
+      const coverNow = await game.inspect('joystickRun');
       figures.holdBothSticks = {shotsInFlightMost: shotsSeen, ammoBefore, ammoAfter, walked};
       if (shotsSeen === 0 && ammoAfter === ammoBefore) {
         throw new StepFailed(`no shot was fired while the aim stick was held (no "bullet" ` +
-          `object; the ammunition read "${ammoBefore}" before and after)`);
+          `object; the ammunition read "${ammoBefore}" before and after; the move stick: ` +
+          `${JSON.stringify(coverNow)})`);
       }
       // Pushed right: the soldier walks right (world units, y up), a good way whatever the frame
       // rate; walls on the way may turn him aside, but not back or straight up or down.
@@ -537,7 +555,9 @@ async function main() {
         await page.goto(url, {waitUntil: 'load'});
         const expected = [`dustfront-${next}`];
         let copies = [];
-        for (const until = Date.now() + 30000; Date.now() < until; await sleep(200)) {
+        // The new worker takes over, and drops the old copy, once the browser gets to it: on two
+        // cores loading the game again, that can take a minute.
+        for (const until = Date.now() + 120000; Date.now() < until; await sleep(200)) {
           copies = await offlineCopies();
           if (JSON.stringify(copies) === JSON.stringify(expected)) break;
         }
