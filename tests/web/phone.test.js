@@ -346,6 +346,11 @@ async function main() {
     });
 
     await step('Play by touch loads level 1', async () => {
+      // In the menu, where nothing attacks, until the browser runs the optimised program: waited
+      // out in the level, the bots would win before the thumbs go down.
+      figures.steadyAfterMs = Date.now();
+      await game.steady();
+      figures.steadyAfterMs = Date.now() - figures.steadyAfterMs;
       await game.tap('BtPlay', 'the Play button is not there');
       await game.waitFor('joystickRun', () => true, 'level 1 did not load', 60000);
       // Level 1 opens with how to play over the sticks, a moment after the level shows; its OK
@@ -378,9 +383,6 @@ async function main() {
       const run = centre(await game.inspect('joystickRun'));
       const aim = centre(await game.inspect('joystickTurn'));
       const ammoBefore = (await game.inspect('showDan')).text;
-      figures.level1SteadyAfterMs = Date.now();
-      await game.steady();
-      figures.level1SteadyAfterMs = Date.now() - figures.level1SteadyAfterMs;
       // The frame rate over a few seconds of the level with nothing else asked of the browser (a
       // screenshot stalls the drawing).
       const framesBefore = await game.frames();
