@@ -9,6 +9,14 @@
 
 namespace engine {
 
+// How loud the music and the sound effects play, 0..1 each; muted silences both.
+struct SoundMix {
+    float music = 1.0f;
+    float effects = 1.0f;
+    bool muted = false;
+    friend bool operator==(const SoundMix&, const SoundMix&) = default;
+};
+
 // A part of the screen in pixels, top-left origin.
 struct ScreenRect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -31,6 +39,16 @@ public:
     virtual void playSound(const std::string& clip, float volume) { (void)clip, (void)volume; }
     // Holds every sound while the game is in the background, and lets them go on after.
     virtual void pauseSounds(bool paused) { (void)paused; }
+    // Loops one music track (an Ogg Vorbis file under assets/music, without the extension) until
+    // another is asked for: the track already playing goes on without a break, and an empty name
+    // stops the music.
+    virtual void playMusic(const std::string& track) { (void)track; }
+    // Applies at once, to what is playing too.
+    virtual void setSoundMix(const SoundMix& mix) { (void)mix; }
+    // The desktop window: fullscreen or not, and the most frames a second it draws (one of the
+    // game's frame caps; kDisplayFrameRate for the display's own rate). A phone ignores both.
+    virtual void setFullscreen(bool on) { (void)on; }
+    virtual void setFrameCap(int framesPerSecond) { (void)framesPerSecond; }
     // A short buzz of the device (a phone's motor, a gamepad's rumble); nothing where there is
     // none.
     virtual void vibrate(int milliseconds) { (void)milliseconds; }

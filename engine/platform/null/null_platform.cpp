@@ -24,6 +24,12 @@ void NullPlatform::vibrate(int milliseconds) {
     if (keepHistory_) vibrations_.push_back(milliseconds);
 }
 
+void NullPlatform::playMusic(const std::string& track) {
+    if (track == music_) return;
+    music_ = track;
+    if (keepHistory_) musicChanges_.push_back(track);
+}
+
 void NullPlatform::pollEvents(std::vector<input::Event>& out) {
     out.insert(out.end(), std::make_move_iterator(pending_.begin()),
                std::make_move_iterator(pending_.end()));

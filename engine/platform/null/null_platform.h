@@ -23,6 +23,10 @@ public:
     void playSound(const std::string& clip, float volume) override;
     void pauseSounds(bool paused) override { soundsPaused_ = paused; }
     void vibrate(int milliseconds) override;
+    void playMusic(const std::string& track) override;
+    void setSoundMix(const SoundMix& mix) override { soundMix_ = mix; }
+    void setFullscreen(bool on) override { fullscreen_ = on; }
+    void setFrameCap(int framesPerSecond) override { frameCap_ = framesPerSecond; }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return screenWidth_; }
     int screenHeight() const override { return screenHeight_; }
@@ -50,6 +54,13 @@ public:
     // with the history.
     std::size_t vibrationCount() const { return vibrationCount_; }
     const std::vector<int>& vibrations() const { return vibrations_; }
+    // The track asked for last (empty: none), and every change of track, with the history.
+    const std::string& music() const { return music_; }
+    const std::vector<std::string>& musicChanges() const { return musicChanges_; }
+    const SoundMix& soundMix() const { return soundMix_; }
+    bool fullscreen() const { return fullscreen_; }
+    // 0 until the game sets one.
+    int frameCap() const { return frameCap_; }
 
 private:
     std::vector<std::string> logLines_;
@@ -58,6 +69,11 @@ private:
     std::vector<PlayedSound> playedSounds_;
     std::vector<int> vibrations_;
     std::size_t vibrationCount_ = 0;
+    std::string music_;
+    std::vector<std::string> musicChanges_;
+    SoundMix soundMix_;
+    bool fullscreen_ = false;
+    int frameCap_ = 0;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     int safeX_ = 0, safeY_ = 0, safeW_ = 1280, safeH_ = 720;
