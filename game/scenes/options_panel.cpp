@@ -1,6 +1,8 @@
 #include "game/scenes/options_panel.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "game/scenes/ui_builders.h"
 
@@ -27,8 +29,8 @@ constexpr float kFont = 40;
 struct Row {
     Option option;
     const char* title;
-    const char*
-        button;  // a stepper's is the stem of its two: "btMusic" gives "btMusicDown", "btMusicUp"
+    // The button's name; a stepper's is the stem of its two ("btMusicDown", "btMusicUp").
+    const char* button;
     bool stepper;
     int column;
     int row;
