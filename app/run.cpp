@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/replay.h"
 #include "app/text_file.h"
@@ -29,6 +31,7 @@
 #include "game/ads/ad_view_drawing.h"
 #include "game/core/level_source.h"
 #include "game/core/player_notices.h"
+#include "game/core/player_options.h"
 #include "game/core/settings.h"
 #include "game/scenes/scenes.h"
 
@@ -135,6 +138,7 @@ int runGame(const Options& given) {
         config.width = width;
         config.height = height;
         config.frameCap = settings.frameCap;
+        config.fullscreen = settings.fullscreen;
         config.volume = static_cast<float>(settings.volume);
         config.muted = settings.muted;
         config.network = reachabilityOf(settings.network);
@@ -190,6 +194,11 @@ int runGame(const Options& given) {
     engine::World world(engine::WorldServices{*platform, clock, store, o.seed});
     worldForLog = &world;
     world.setService<game::Settings>(&settings);
+    // The player's options over the settings file's, before the first frame.
+    std::vector<std::string> optionProblems;
+    game::applyOptions(*platform, game::readOptions(store, settings, &optionProblems));
+    for (const std::string& m : optionProblems)
+        std::fprintf(stderr, "dustfront: %s\n", m.c_str());
     world.setService<game::PlayerNotices>(&notices);
     game::LevelSource levels;
     const engine::sdl::SdlAssetReader assetReader;

@@ -48,6 +48,9 @@ public:
     // The desktop window: fullscreen or not, and the most frames a second it draws (one of the
     // game's frame caps; kDisplayFrameRate for the display's own rate). A phone ignores both.
     virtual void setFullscreen(bool on) { (void)on; }
+    // Whether setFullscreen does anything here: a desktop window's choice, not a phone's or a
+    // page's.
+    virtual bool offersFullscreen() const { return false; }
     virtual void setFrameCap(int framesPerSecond) { (void)framesPerSecond; }
     // A short buzz of the device (a phone's motor, a gamepad's rumble); nothing where there is
     // none.

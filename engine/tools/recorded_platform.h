@@ -28,6 +28,10 @@ public:
     }
     void pauseSounds(bool paused) override { device_.pauseSounds(paused); }
     void vibrate(int milliseconds) override { device_.vibrate(milliseconds); }
+    void setSoundMix(const SoundMix& mix) override { device_.setSoundMix(mix); }
+    void setFullscreen(bool on) override { device_.setFullscreen(on); }
+    void setFrameCap(int framesPerSecond) override { device_.setFrameCap(framesPerSecond); }
+    bool offersFullscreen() const override { return device_.offersFullscreen(); }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return device_.screenWidth(); }
     int screenHeight() const override { return device_.screenHeight(); }
@@ -67,6 +71,10 @@ public:
     }
     void pauseSounds(bool paused) override { sink_.pauseSounds(paused); }
     void vibrate(int milliseconds) override { sink_.vibrate(milliseconds); }
+    void setSoundMix(const SoundMix& mix) override { sink_.setSoundMix(mix); }
+    void setFullscreen(bool on) override { sink_.setFullscreen(on); }
+    void setFrameCap(int framesPerSecond) override { sink_.setFrameCap(framesPerSecond); }
+    bool offersFullscreen() const override { return sink_.offersFullscreen(); }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return screen_.width; }
     int screenHeight() const override { return screen_.height; }

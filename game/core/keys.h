@@ -24,4 +24,14 @@ inline constexpr std::string_view Rate = "Rate";
 inline constexpr std::string_view tutorial = "tutorial";
 inline constexpr std::string_view Health = "Health";
 
+// The player's options; each absent key means the settings file's value.
+inline constexpr std::string_view optMusicVolume = "optMusicVolume";      // whole percent, 0..100
+inline constexpr std::string_view optEffectsVolume = "optEffectsVolume";  // whole percent, 0..100
+inline constexpr std::string_view optMuted = "optMuted";                  // 1: no sound at all
+inline constexpr std::string_view optVibration = "optVibration";          // 0: hits give no buzz
+inline constexpr std::string_view optLeftHandedSticks = "optLeftHandedSticks";  // 1: mirrored
+// Frames a second: 30, 60, 90, 120, or 0 for the display's own rate.
+inline constexpr std::string_view optFrameCap = "optFrameCap";
+inline constexpr std::string_view optFullscreen = "optFullscreen";  // 1: the desktop's full screen
+
 }  // namespace game::keys

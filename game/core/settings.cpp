@@ -165,10 +165,12 @@ LoadedSettings parseSettings(const std::string& text, const std::string& source)
     r.text("interstitialAdUnitId", s.interstitialAdUnitId);
     r.oneOf("network", s.network, {"auto", "online", "offline"});
     r.frameCap("frameCap", s.frameCap);
+    r.number("musicVolume", s.musicVolume, 0.0, 1.0);
     r.number("volume", s.volume, 0.0, 1.0);
     r.flag("muted", s.muted);
     r.flag("vibration", s.vibration);
     r.flag("leftHandedSticks", s.leftHandedSticks);
+    r.flag("fullscreen", s.fullscreen);
     r.flag("ads", s.ads);
     network(r, "networkA", s.networkA, nullptr);
     network(r, "networkB", s.networkB, &s.networkB.reportOnWorkerThread);

@@ -33,10 +33,12 @@ struct Settings {
     // Frames a second a window draws at most: one of kFrameCaps, where
     // engine::kDisplayFrameRate ("display" in the file) is the display's own rate.
     int frameCap = 60;
-    double volume = 1.0;  // 0..1
+    double musicVolume = 1.0;  // 0..1
+    double volume = 1.0;       // the sound effects', 0..1
     bool muted = false;
     bool vibration = true;
     bool leftHandedSticks = false;
+    bool fullscreen = false;  // the desktop window's; a phone always fills its screen
     // Off: no ad ever fills or shows, and the scenes show no ad button.
     bool ads = true;
     // How the built-in networks behave (fill, delays, faults), per network.

@@ -2,7 +2,7 @@
 
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
-#include "game/core/settings.h"
+#include "game/core/player_options.h"
 #include "game/core/tags.h"
 #include "game/play/player_main_controller.h"
 
@@ -47,8 +47,7 @@ void HitCueController::onTrigger(GameObject& other) {
             light(s);
     }
 
-    const Settings* settings = world().service<Settings>();
-    if (!settings || settings->vibration) world().platform().vibrate(kVibrationMs);
+    if (playerOptions(world()).vibration) world().platform().vibrate(kVibrationMs);
 }
 
 void HitCueController::tick() {

@@ -1,5 +1,5 @@
 // Tells the player where a hit came from: a red flash along that edge of the screen and a short
-// vibration (unless the settings turn it off). Sits on the soldier beside its controller.
+// vibration (unless the player's options turn it off). Sits on the soldier beside its controller.
 #pragma once
 
 #include <array>

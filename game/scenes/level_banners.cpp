@@ -10,6 +10,7 @@
 #include "game/outcome/pause_tutorial_banners.h"
 #include "game/play/main_camera_controller.h"
 #include "game/scenes/level_map.h"
+#include "game/scenes/options_panel.h"
 #include "game/scenes/ui_builders.h"
 
 namespace game {
@@ -150,16 +151,19 @@ GameObject& buildTutorial(World& w, GameObject& canvas) {
 GameObject& buildPausePanel(World& w, GameObject& canvas, PauseButtonController& pause) {
     GameObject& panel = ui::modalPanel(w, "PausePanel", canvas);
     const Vec2 c{0.5f, 0.5f};
-    ui::label(w, "txtPause", panel, c, {0, 300}, {900, 120}, "Paused", 96);
-    ui::backOf(panel, ui::button(w, "ContinueButton", panel, c, {0, 120}, "Continue",
+    ui::label(w, "txtPause", panel, c, {0, 330}, {900, 120}, "Paused", 96);
+    ui::backOf(panel, ui::button(w, "ContinueButton", panel, c, {0, 170}, "Continue",
                                  [&pause] { pause.ContinueButton(); }));
-    ui::button(w, "RestartButton", panel, c, {0, -40}, "Restart",
+    ui::button(w, "RestartButton", panel, c, {0, 30}, "Restart",
                [&pause] { pause.RestartButton(); });
-    ui::button(w, "QuitButton", panel, c, {0, -200}, "Quit", [&pause] { pause.QuitButton(); });
-    widgets::Label& message = ui::label(w, "PauseMessage", panel, c, {0, -360}, {1100, 70}, "", 40);
+    ui::button(w, "QuitButton", panel, c, {0, -250}, "Quit", [&pause] { pause.QuitButton(); });
+    widgets::Label& message = ui::label(w, "PauseMessage", panel, c, {0, -380}, {1100, 70}, "", 40);
     message.object().hide();
     pause.PausePanel = &panel;
     pause.errorMessage = &message.object();
+    // Over the pause panel, so the level stays paused under it.
+    buildOptionsPanel(w, canvas).openedBy(
+        ui::button(w, "btOptions", panel, c, {0, -110}, "Options", {}));
     return panel;
 }
 

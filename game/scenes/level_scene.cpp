@@ -20,6 +20,7 @@
 #include "game/core/tags.h"
 #include "game/enemies/spawners.h"
 #include "game/outcome/game_victory_control.h"
+#include "game/play/control_sides.h"
 #include "game/play/effects.h"
 #include "game/play/hit_cue.h"
 #include "game/play/main_camera_controller.h"
@@ -205,6 +206,13 @@ void buildLevel(World& world, const LevelMap& map, int level) {
         weaponButton<JoyBtBombController>(world, canvas, "JoyBtBomb", "ui/btn-bomb", {-780, 130});
     widgets::Label& showDan =
         game::ui::label(world, "showDan", canvas, {1, 0}, {-780, 320}, {170, 80}, "#", 52);
+    // A left hand gets the move stick on the right, the fire stick and the weapons on the left.
+    canvas.add<ControlSides>().widgets = {run.handle(),
+                                          turn.handle(),
+                                          pistolButton.object().handle(),
+                                          rifleButton.object().handle(),
+                                          bombButton.object().handle(),
+                                          showDan.object().handle()};
 
     HealthBars bars = buildHealthBars(world, canvas, soldier);
     // Built before the end panels, which must lie over the pause button.

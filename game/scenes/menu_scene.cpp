@@ -16,6 +16,7 @@
 #include "game/scenes/ad_buttons.h"
 #include "game/scenes/level_hud.h"
 #include "game/scenes/notice_toast.h"
+#include "game/scenes/options_panel.h"
 #include "game/scenes/pad_name_grid.h"
 #include "game/scenes/ui_builders.h"
 
@@ -168,6 +169,8 @@ void buildMenuScene(engine::World& world) {
     button(
         world, "btRatting", canvas, kTopRight, {-230, -214}, "Rate us",
         [&rating] { rating.btRatting(); }, {380, 110}, 40);
+    widgets::Button& optionsButton =
+        button(world, "btOptions", canvas, kTopRight, {-230, -344}, "Options", {}, {380, 110}, 40);
 
     // Upgrades: a row per value, its label, and the button that buys the step.
     Boxed upgrade = modalBox(world, "PanelUpgrade", canvas, kBigBox, "Upgrades");
@@ -297,6 +300,8 @@ void buildMenuScene(engine::World& world) {
            [&rating] { rating.btRatting(); }, {380, 120});
     ui::backOf(rate.panel, button(world, "btCancel", rate.box, kCentre, {260, -160}, "Later",
                                   [&rating] { rating.btCancel(); }, {380, 120}));
+
+    buildOptionsPanel(world, canvas).openedBy(optionsButton);
 
     // The first-run name panel: over everything but the quit panel, so no level can start on a
     // profile that does not exist yet.

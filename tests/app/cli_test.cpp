@@ -121,6 +121,27 @@ TEST_F(Cli, ProfileCommands) {
     EXPECT_EQ(run(profile() + "profile list").output, "{}\n");
 }
 
+TEST_F(Cli, OptionsChangedInTheMenuAreKeptAndAStrayStoredOneIsNamedAtTheStart) {
+    ASSERT_EQ(run(profile() + "profile set-string UserName Ana").code, 0);
+    ASSERT_EQ(run(profile() + "profile set optFrameCap 75").code, 0);
+    {
+        std::ofstream(in("s.json"))
+            << R"([{"t":0.2,"click":"btOptions"},{"t":0.3,"click":"btMusicDown"},)"
+               R"({"t":0.4,"click":"btFrameCap"}])";
+    }
+    Result r = run(profile() + "--headless --scene 0 --seconds 1 --script " + in("s.json"));
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("profile: \"optFrameCap\" must be 30, 60, 90, 120 or 0"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(run(profile() + "profile get optMusicVolume").output, "90\n");
+    EXPECT_EQ(run(profile() + "profile get optFrameCap").output, "90\n")
+        << "the next cap after the settings' 60, the stray value set aside";
+    EXPECT_EQ(run(profile() + "--headless --scene 0 --frames 1").output.find("optFrameCap"),
+              std::string::npos)
+        << "a value the options wrote is not named";
+}
+
 TEST_F(Cli, LevelOnePlaysFromItsMapWithAScript) {
     ASSERT_EQ(run(profile() + "profile set-string tutorial a").code, 0);  // seen already
     {

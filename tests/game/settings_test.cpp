@@ -21,14 +21,16 @@ TEST(Settings, NoFileGivesDefaultsAndWritesNothing) {
 TEST(Settings, GivenFieldsApplyAndMissingOnesKeepDefaults) {
     auto loaded =
         parseSettings(R"({"network":"offline","frameCap":30,"volume":0.25,"leftHandedSticks":true,
-                                    "rewardedAdUnitId":"unit-1"})",
+                                    "musicVolume":0.5,"fullscreen":true,"rewardedAdUnitId":"unit-1"})",
                       "s.json");
     EXPECT_TRUE(loaded.messages.empty());
     const Settings& s = loaded.settings;
     EXPECT_EQ(s.network, "offline");
     EXPECT_EQ(s.frameCap, 30);
     EXPECT_DOUBLE_EQ(s.volume, 0.25);
+    EXPECT_DOUBLE_EQ(s.musicVolume, 0.5);
     EXPECT_TRUE(s.leftHandedSticks);
+    EXPECT_TRUE(s.fullscreen);
     EXPECT_EQ(s.rewardedAdUnitId, "unit-1");
     EXPECT_EQ(s.interstitialAdUnitId, Settings{}.interstitialAdUnitId);
     EXPECT_EQ(s.storePageUrl, Settings{}.storePageUrl);
@@ -99,6 +101,8 @@ TEST(Settings, EachBadFieldIsNamedAndTakesItsDefault) {
         {R"({"frameCap":45})", "\"frameCap\""},
         {R"({"frameCap":"60"})", "\"frameCap\""},
         {R"({"volume":2})", "\"volume\""},
+        {R"({"musicVolume":-0.1})", "\"musicVolume\""},
+        {R"({"fullscreen":"on"})", "\"fullscreen\""},
         {R"({"network":"sometimes"})", "\"network\""},
         {R"({"vibration":1})", "\"vibration\""},
         {R"({"rewardedPlacementId":7})", "\"rewardedPlacementId\""},

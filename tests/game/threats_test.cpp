@@ -6,6 +6,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/widgets.h"
+#include "game/core/keys.h"
 #include "game/core/settings.h"
 #include "game/core/tags.h"
 #include "game/enemies/bots.h"
@@ -328,18 +329,25 @@ TEST_F(HitCueTest, TheFlashFadesInRealTimeOverAFrozenLevel) {
     EXPECT_TRUE(lit().empty());
 }
 
-TEST_F(HitCueTest, VibrationFollowsTheSetting) {
+TEST_F(HitCueTest, VibrationFollowsThePlayersChoiceElseTheSetting) {
     game::Settings on, off;
     off.vibration = false;
     const struct {
         const char* what;
         game::Settings* settings;  // none: no settings file reached the level
+        int choice;  // the profile's "optVibration"; -1: none made (those cases come first)
         std::size_t buzzes;
-    } cases[] = {{"on", &on, 1}, {"off", &off, 0}, {"no settings", nullptr, 1}};
+    } cases[] = {{"on", &on, -1, 1},
+                 {"off", &off, -1, 0},
+                 {"no settings", nullptr, -1, 1},
+                 {"chosen off", &on, 0, 0},
+                 {"chosen on", &off, 1, 1},
+                 {"chosen off, no settings", nullptr, 0, 0}};
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         h.world().setService<game::Settings>(c.settings);
+        if (c.choice >= 0) h.store().writeInt(game::keys::optVibration, c.choice);
         const std::size_t before = h.platform().vibrationCount();
         hit(game::tags::BotBullet, {1, 0});
         EXPECT_EQ(h.platform().vibrationCount() - before, c.buzzes);

@@ -184,5 +184,22 @@ TEST_F(DummyWindow, ReachabilityFollowsTheConfiguredSetting) {
     }
 }
 
+TEST_F(DummyWindow, TheFrameCapTakesEffectAtOnceAndFullscreenIsOffered) {
+    WindowConfig config;
+    config.frameCap = 30;
+    auto platform = open(config);
+    ASSERT_TRUE(platform);
+    EXPECT_EQ(platform->frameRate(), 30);
+    platform->setFrameCap(120);
+    EXPECT_EQ(platform->frameRate(), 120);
+    // The dummy display reports no rate of its own.
+    platform->setFrameCap(kDisplayFrameRate);
+    EXPECT_EQ(platform->frameRate(), kFallbackFrameRate);
+    EXPECT_TRUE(platform->offersFullscreen());
+    platform->setFullscreen(true);
+    platform->setFullscreen(false);
+    EXPECT_EQ(linesMentioning(*platform, "fullscreen"), 0);
+}
+
 }  // namespace
 }  // namespace engine::sdl

@@ -27,12 +27,15 @@ public:
     void setSoundMix(const SoundMix& mix) override { soundMix_ = mix; }
     void setFullscreen(bool on) override { fullscreen_ = on; }
     void setFrameCap(int framesPerSecond) override { frameCap_ = framesPerSecond; }
+    bool offersFullscreen() const override { return offersFullscreen_; }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return screenWidth_; }
     int screenHeight() const override { return screenHeight_; }
     void safeArea(int& x, int& y, int& w, int& h) const override;
 
     void setNetworkReachable(bool reachable) { reachable_ = reachable; }
+    // Off: a phone's screen, which has no fullscreen to choose (on by default, as a desktop).
+    void setOffersFullscreen(bool offers) { offersFullscreen_ = offers; }
     // Also writes every log line to standard error (the headless program does; tests do not).
     void setEcho(bool echo) { echo_ = echo; }
     // Off: log lines, sounds and opened addresses are not kept (a long headless run would grow
@@ -73,6 +76,7 @@ private:
     std::vector<std::string> musicChanges_;
     SoundMix soundMix_;
     bool fullscreen_ = false;
+    bool offersFullscreen_ = true;
     int frameCap_ = 0;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;

@@ -21,5 +21,6 @@ using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_DestroyTexture>>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<SDL_FreeSurface>>;
 using RwPtr = std::unique_ptr<SDL_RWops, SdlDeleter<SDL_RWclose>>;
 using ControllerPtr = std::unique_ptr<SDL_GameController, SdlDeleter<SDL_GameControllerClose>>;
+using HapticPtr = std::unique_ptr<SDL_Haptic, SdlDeleter<SDL_HapticClose>>;
 
 }  // namespace engine::sdl

@@ -31,6 +31,30 @@ constexpr bool kPhone = true;
 #else
 constexpr bool kPhone = false;
 #endif
+// A page's fullscreen is the browser's to give, on a gesture of the player's.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kPage = true;
+#else
+constexpr bool kPage = false;
+#endif
+constexpr float kHapticStrength = 0.75f;
+
+// The device's own vibrator. On a desktop SDL's haptic devices are the pads, which rumble
+// through their controllers already, so only a phone looks for one; SDL's Android backend
+// names the phone's vibrator after the system's service.
+HapticPtr openDeviceHaptic() {
+    if (!kPhone) return nullptr;
+    const int count = SDL_NumHaptics();
+    int chosen = -1;
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_HapticName(i);
+        if (chosen < 0 || (name && std::strstr(name, "VIBRATOR"))) chosen = i;
+    }
+    if (chosen < 0) return nullptr;
+    HapticPtr haptic(SDL_HapticOpen(chosen));
+    if (haptic && SDL_HapticRumbleInit(haptic.get()) != 0) haptic.reset();
+    return haptic;
+}
 
 // SDL falls back to its offscreen or dummy driver when there is no screen; a window there is
 // invisible, so only an explicit SDL_VIDEODRIVER may choose them.
@@ -64,6 +88,9 @@ public:
         if (sounds_) sounds_->pause(paused);
     }
     void vibrate(int milliseconds) override;
+    void setFullscreen(bool on) override;
+    void setFrameCap(int framesPerSecond) override;
+    bool offersFullscreen() const override { return !kPhone && !kPage; }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return backend_->width(); }
     int screenHeight() const override { return backend_->height(); }
@@ -101,11 +128,13 @@ private:
     SubsystemGuard video_;
     SubsystemGuard pads_;
     SubsystemGuard audio_;
+    SubsystemGuard haptics_;
     WindowPtr window_;
     RendererPtr renderer_;
     std::unique_ptr<SdlBackend> backend_;
     std::unique_ptr<SoundBank> sounds_;
     std::map<SDL_JoystickID, ControllerPtr> controllers_;
+    HapticPtr haptic_;  // closed before its subsystem stops
     EventMapper mapper_;
     std::vector<std::string> logLines_;
     bool quit_ = false;
@@ -134,6 +163,7 @@ bool SdlWindowPlatform::start(std::string& error) {
     }
     if (!pads_.start(SDL_INIT_GAMECONTROLLER)) log(std::string("no gamepads: ") + SDL_GetError());
     if (!audio_.start(SDL_INIT_AUDIO)) log(std::string("no sound: ") + SDL_GetError());
+    if (kPhone && haptics_.start(SDL_INIT_HAPTIC)) haptic_ = openDeviceHaptic();
 
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config_.fullscreen || kPhone) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -210,7 +240,8 @@ void SdlWindowPlatform::playSound(const std::string& clip, float volume) {
 
 void SdlWindowPlatform::vibrate(int milliseconds) {
     if (milliseconds <= 0) return;
-    device::vibrate(milliseconds);
+    if (!device::vibrate(milliseconds) && haptic_)
+        SDL_HapticRumblePlay(haptic_.get(), kHapticStrength, static_cast<Uint32>(milliseconds));
     // Every open pad: the player may hold any of them. A pad without motors says so and is
     // left alone.
     for (auto& [id, pad] : controllers_)
@@ -281,9 +312,20 @@ void SdlWindowPlatform::refreshFrameRate() {
 }
 
 void SdlWindowPlatform::toggleFullscreen() {
+    setFullscreen(!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+void SdlWindowPlatform::setFullscreen(bool on) {
     if (kPhone) return;  // always full screen there
     const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full == on) return;
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log(std::string("fullscreen: ") + SDL_GetError());
+}
+
+void SdlWindowPlatform::setFrameCap(int framesPerSecond) {
+    config_.frameCap = framesPerSecond < 0 ? kDisplayFrameRate : framesPerSecond;
+    refreshFrameRate();
 }
 
 void SdlWindowPlatform::waitUntil(Uint64 counter) const {
