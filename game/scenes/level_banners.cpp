@@ -64,6 +64,7 @@ GameObject& buildPauseButton(World& w, GameObject& canvas, PauseButtonController
     auto& b = o.add<widgets::Button>();
     b.operation = kPauseButton;
     b.onClick = [&pause] { pause.PauseEvent(); };
+    ui::withClick(b);
     controller = &pause;
     return o;
 }
@@ -97,10 +98,10 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
     GameObject& o = w.create("TutorialPage" + std::to_string(number), &panel);
     ui::fill(o);
     const Vec2 c{0.5f, 0.5f};
-    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 220}, {1200, 90},
-              page.title, 64);
+    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 160}, {1200, 80},
+              page.title, 56);
     // Lines on the right; on the left one large picture, or a small one beside each line.
-    constexpr float kFirstLine = 90, kLineStep = 100;
+    constexpr float kFirstLine = 70, kLineStep = 90;
     const bool besideLines = page.pictures.back() != nullptr;
     const float middle = kFirstLine - kLineStep * static_cast<float>(TutorialPage::kLines - 1) / 2;
     for (std::size_t i = 0; i < TutorialPage::kLines; ++i) {
@@ -108,7 +109,7 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
         const std::string suffix = std::to_string(number) + "_" + std::to_string(i + 1);
         if (page.pictures[i]) {
             GameObject& image = w.create("imgTutorial" + suffix, &o);
-            const float side = besideLines ? 90.0f : 280.0f;
+            const float side = besideLines ? 80.0f : 240.0f;
             ui::place(image, c, {-560, besideLines ? y : middle}, {side, side});
             image.add<widgets::Image>().sprite = page.pictures[i];
         }
@@ -121,28 +122,31 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
 
 GameObject& buildTutorial(World& w, GameObject& canvas) {
     GameObject& panel = ui::modalPanel(w, "pannelTutorial", canvas);
-    ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 350}, {1200, 100}, "How to play", 76);
+    // Below the chapter banner, which stays up while the tutorial freezes the level: on a 20:9
+    // phone the canvas is some 960 high and the banner reaches 315 above the middle.
+    ui::card(w, "cardTutorial", panel, {1500, 770}, {0, -85});
+    ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 245}, {1200, 80}, "How to play", 64);
     auto& pages = panel.add<TutorialPages>();
     int number = 1;
     for (const TutorialPage& page : kTutorialPages)
         pages.pages.push_back(&buildTutorialPage(w, panel, page, number++));
     pages.pageNumber =
-        &ui::label(w, "txtTutorialPage", panel, {0.5f, 0.5f}, {0, -230}, {300, 50}, "", 34);
-    pages.back =
-        &ui::button(w, "btTutorialBack", panel, {0.5f, 0.5f}, {-480, -340}, "Back", [&pages] {
-             pages.turn(-1);
-         }).object();
-    pages.next =
-        &ui::button(w, "btTutorialNext", panel, {0.5f, 0.5f}, {480, -340}, "Next", [&pages] {
-             pages.turn(+1);
-         }).object();
+        &ui::label(w, "txtTutorialPage", panel, {0.5f, 0.5f}, {0, -235}, {300, 50}, "", 34);
+    pages.back = &ui::button(
+                      w, "btTutorialBack", panel, {0.5f, 0.5f}, {-480, -350}, "Back",
+                      [&pages] { pages.turn(-1); }, {380, 120}, ui::ButtonRole::Secondary)
+                      .object();
+    pages.next = &ui::button(
+                      w, "btTutorialNext", panel, {0.5f, 0.5f}, {480, -350}, "Next",
+                      [&pages] { pages.turn(+1); }, {380, 120}, ui::ButtonRole::Secondary)
+                      .object();
     pages.turn(0);
 
     GameObject& holder = w.create("Tutorial");
     auto& tutorial = holder.add<TutorialController>();
     tutorial.pannelTutorial = &panel;
     // OK on every page: a player who knows the game need not page through it.
-    ui::backOf(panel, ui::button(w, "btClickOKtutorial", panel, {0.5f, 0.5f}, {0, -340}, "OK",
+    ui::backOf(panel, ui::button(w, "btClickOKtutorial", panel, {0.5f, 0.5f}, {0, -350}, "OK",
                                  [&tutorial] { tutorial.btClickOKtutorial(); }));
     return panel;
 }
@@ -150,13 +154,17 @@ GameObject& buildTutorial(World& w, GameObject& canvas) {
 GameObject& buildPausePanel(World& w, GameObject& canvas, PauseButtonController& pause) {
     GameObject& panel = ui::modalPanel(w, "PausePanel", canvas);
     const Vec2 c{0.5f, 0.5f};
-    ui::label(w, "txtPause", panel, c, {0, 300}, {900, 120}, "Paused", 96);
+    ui::card(w, "cardPause", panel, {900, 840});
+    ui::label(w, "txtPause", panel, c, {0, 290}, {800, 120}, "Paused", 96);
     ui::backOf(panel, ui::button(w, "ContinueButton", panel, c, {0, 120}, "Continue",
                                  [&pause] { pause.ContinueButton(); }));
-    ui::button(w, "RestartButton", panel, c, {0, -40}, "Restart",
-               [&pause] { pause.RestartButton(); });
-    ui::button(w, "QuitButton", panel, c, {0, -200}, "Quit", [&pause] { pause.QuitButton(); });
-    widgets::Label& message = ui::label(w, "PauseMessage", panel, c, {0, -360}, {1100, 70}, "", 40);
+    ui::button(
+        w, "RestartButton", panel, c, {0, -40}, "Restart", [&pause] { pause.RestartButton(); },
+        {380, 120}, ui::ButtonRole::Secondary);
+    ui::button(
+        w, "QuitButton", panel, c, {0, -200}, "Quit", [&pause] { pause.QuitButton(); }, {380, 120},
+        ui::ButtonRole::Secondary);
+    widgets::Label& message = ui::label(w, "PauseMessage", panel, c, {0, -340}, {860, 70}, "", 40);
     message.object().hide();
     pause.PausePanel = &panel;
     pause.errorMessage = &message.object();
