@@ -52,7 +52,7 @@ void buildCampaignComplete(engine::World& world) {
     panel.add<engine::ui::Panel>().background = engine::Color{0.08f, 0.07f, 0.05f, 1.0f};
     const Vec2 c{0.5f, 0.5f};
     // Fits a 20:9 phone's canvas, some 960 high.
-    ui::card(world, "cardCampaignComplete", panel, {1300, 900});
+    ui::card(world, "cardCampaignComplete", panel, {1300, 920});
     engine::GameObject& trophy = world.create("imgTrophy", &panel);
     ui::place(trophy, c, {0, 265}, {400, 300});
     trophy.add<engine::ui::Image>().sprite = "ui/trophy";
@@ -77,13 +77,13 @@ void buildCampaignComplete(engine::World& world) {
     };
     number("Gem", "IconGem", "loot/gem", 0, store.readInt(keys::Gem));
     number("Mang", "IconMang", "ui/heart", kColumn, store.readInt(keys::Mang));
-    ui::label(world, "txtNewGameHint", panel, c, {0, -250}, {1200, 56},
+    ui::label(world, "txtNewGameHint", panel, c, {0, -245}, {1200, 56},
               "New game: level 1 again, with 5 lives; your gems stay", 34);
     auto& controller = world.create("CampaignComplete").add<CampaignCompleteController>();
     ui::button(
-        world, "BtHome", panel, c, {-260, -355}, "Home", [&controller] { controller.BtHome(); },
+        world, "BtHome", panel, c, {-260, -335}, "Home", [&controller] { controller.BtHome(); },
         {380, 120}, ui::ButtonRole::Secondary);
-    ui::button(world, "BtNewGame", panel, c, {260, -355}, "New game",
+    ui::button(world, "BtNewGame", panel, c, {260, -335}, "New game",
                [&controller] { controller.BtNewGame(); });
     buildNoticeToast(world, canvas);
 }

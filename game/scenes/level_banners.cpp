@@ -98,10 +98,10 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
     GameObject& o = w.create("TutorialPage" + std::to_string(number), &panel);
     ui::fill(o);
     const Vec2 c{0.5f, 0.5f};
-    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 160}, {1200, 80},
-              page.title, 56);
+    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 155}, {1200, 70},
+              page.title, 50);
     // Lines on the right; on the left one large picture, or a small one beside each line.
-    constexpr float kFirstLine = 70, kLineStep = 90;
+    constexpr float kFirstLine = 65, kLineStep = 90;
     const bool besideLines = page.pictures.back() != nullptr;
     const float middle = kFirstLine - kLineStep * static_cast<float>(TutorialPage::kLines - 1) / 2;
     for (std::size_t i = 0; i < TutorialPage::kLines; ++i) {
@@ -109,12 +109,13 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
         const std::string suffix = std::to_string(number) + "_" + std::to_string(i + 1);
         if (page.pictures[i]) {
             GameObject& image = w.create("imgTutorial" + suffix, &o);
-            const float side = besideLines ? 80.0f : 240.0f;
-            ui::place(image, c, {-560, besideLines ? y : middle}, {side, side});
+            const float side = besideLines ? 80.0f : 200.0f;
+            ui::place(image, c, {besideLines ? -590.0f : -610.0f, besideLines ? y : middle},
+                      {side, side});
             image.add<widgets::Image>().sprite = page.pictures[i];
         }
         widgets::Label& l =
-            ui::label(w, "txtTutorial" + suffix, o, c, {150, y}, {1100, 70}, page.lines[i], 40);
+            ui::label(w, "txtTutorial" + suffix, o, c, {60, y}, {1100, 70}, page.lines[i], 36);
         l.align = engine::render::TextAlign::Left;
     }
     return o;
@@ -125,7 +126,7 @@ GameObject& buildTutorial(World& w, GameObject& canvas) {
     // Below the chapter banner, which stays up while the tutorial freezes the level: on a 20:9
     // phone the canvas is some 960 high and the banner reaches 315 above the middle.
     ui::card(w, "cardTutorial", panel, {1500, 770}, {0, -85});
-    ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 245}, {1200, 80}, "How to play", 64);
+    ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 236}, {1200, 70}, "How to play", 56);
     auto& pages = panel.add<TutorialPages>();
     int number = 1;
     for (const TutorialPage& page : kTutorialPages)

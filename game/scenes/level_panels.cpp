@@ -23,12 +23,14 @@ constexpr float kIcon = 64;
 // (the label the code reads and writes, with its text untouched).
 engine::ui::Label& countRow(engine::World& w, GameObject& panel, const std::string& titleName,
                             const std::string& title, const std::string& iconName,
-                            const std::string& sprite, const std::string& numberName, float y) {
+                            const std::string& sprite, const std::string& numberName, float y,
+                            float fontSize = 48) {
     const Vec2 c{0.5f, 0.5f};
-    ui::label(w, titleName, panel, c, {-250, y}, {400, 80}, title, 48).align =
+    ui::label(w, titleName, panel, c, {-250, y}, {400, 80}, title, fontSize).align =
         engine::render::TextAlign::Right;
     ui::icon(w, iconName, panel, c, {0, y}, kIcon, sprite);
-    engine::ui::Label& number = ui::label(w, numberName, panel, c, {250, y}, {400, 80}, "0", 48);
+    engine::ui::Label& number =
+        ui::label(w, numberName, panel, c, {250, y}, {400, 80}, "0", fontSize);
     number.align = engine::render::TextAlign::Left;
     return number;
 }
@@ -95,10 +97,8 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     GameObject& defeat2 = ui::modalPanel(w, "PanelDefeat2", canvas);
     ui::card(w, "cardDefeat2", defeat2, {1200, 720});
     ui::label(w, "txtNoLives", defeat2, c, {0, 250}, {1000, 120}, "No lives left", 80);
-    ui::icon(w, "IconMang", defeat2, c, {-70, 120}, kIcon, "ui/heart");
-    auto& lives2 =
-        ui::label(w, "TextMangStatusDefeat2", defeat2, c, {150, 120}, {400, 80}, "0", 56);
-    lives2.align = engine::render::TextAlign::Left;
+    auto& lives2 = countRow(w, defeat2, "txtLivesTitle", "Lives", "IconMang", "ui/heart",
+                            "TextMangStatusDefeat2", 110, 56);
     ui::backOf(defeat2,
                ui::button(
                    w, "btCancel", defeat2, c, {-260, -150}, "Back",
@@ -114,9 +114,8 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     GameObject& collect = ui::modalPanel(w, "PannelCollecGem", canvas);
     ui::card(w, "cardCollect", collect, {1100, 600});
     ui::label(w, "txtCollectTitle", collect, c, {0, 200}, {1000, 110}, "Gems doubled", 80);
-    ui::icon(w, "IconGem", collect, c, {-70, 60}, kIcon, "loot/gem");
-    auto& collectText = ui::label(w, "GemCollectText", collect, c, {150, 60}, {400, 90}, "0", 64);
-    collectText.align = engine::render::TextAlign::Left;
+    auto& collectText = countRow(w, collect, "txtGemTitle", "Gems", "IconGem", "loot/gem",
+                                 "GemCollectText", 60, 64);
     ui::backOf(collect, ui::button(w, "btGetGem", collect, c, {0, -160}, "Collect",
                                    [&buttons] { buttons.btGetGem(); }));
 

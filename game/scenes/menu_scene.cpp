@@ -107,7 +107,7 @@ Boxed modalBox(engine::World& w, const std::string& name, GameObject& canvas, Ve
     GameObject& panel = ui::modalPanel(w, name, canvas);
     GameObject& box = w.create(name + "Box", &panel);
     ui::place(box, kCentre, {}, size);
-    box.add<widgets::Image>().sprite = "ui/panel";
+    box.add<widgets::Image>().sprite = "ui/card";
     ui::label(w, "txtTitle", box, {0.5f, 1.0f}, {0, -90}, {size.x - 80, 110}, title, 72);
     return {panel, box};
 }
