@@ -102,9 +102,11 @@ protected:
                 if (c.kind == uitest::DrawCall::Kind::Sprite && c.name == "ui/card") ++cards;
                 if (c.kind != uitest::DrawCall::Kind::Text || mine.count(c.name)) continue;
                 auto other = others.find(c.name);
-                if (other != others.end())
+                if (other != others.end()) {
                     ADD_FAILURE() << scene << ": \"" << c.name << "\" of " << other->second
                                   << " is drawn under " << top->name();
+                    break;  // one is enough to show it
+                }
             }
             EXPECT_LE(cards, 1) << scene << " under " << top->name();
             panels.back()->hide();
