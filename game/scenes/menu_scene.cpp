@@ -151,13 +151,13 @@ void buildMenuScene(engine::World& world) {
     GameObject& shade = world.create("TitleShade", &title);
     ui::fill(shade);
     shade.add<widgets::Panel>().background = Color{0.0f, 0.0f, 0.0f, 0.3f};
-    // The logo, between the profile plate and the top-right buttons: a 4:3 canvas is some 1660
-    // wide, which leaves 760 between them.
+    // The logo and the reached level, between the profile plate and the top-right buttons: a
+    // 4:3 canvas is some 1660 wide, which leaves 750 between them.
     GameObject& logo = world.create("imgLogo", &canvas);
     anchored(logo, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -30}, {620, 130});
     logo.add<widgets::Image>().sprite = "ui/logo";
     auto& reached =
-        ui::label(world, "txtReachedLevel", canvas, {0.5f, 1.0f}, {0, -195}, {700, 60}, "", 40);
+        ui::label(world, "txtReachedLevel", canvas, {0.5f, 1.0f}, {0, -195}, {640, 60}, "", 40);
     reached.color = kReachedColor;
     reached.object().add<ReachedLevelLabel>();
 
