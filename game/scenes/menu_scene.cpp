@@ -316,13 +316,13 @@ void buildMenuScene(engine::World& world) {
     hint(world, noLives.box, "Buy a life or start a new game");
     ui::backOf(noLives.panel,
                button(
-                   world, "btHome", noLives.box, kCentre, {-380, -160}, "Back",
-                   [&popup] { popup.btHome(); }, {340, 120}, 44, ui::ButtonRole::Secondary));
+                   world, "btHome", noLives.box, kCentre, {-360, -160}, "Back",
+                   [&popup] { popup.btHome(); }, {320, 120}, 44, ui::ButtonRole::Secondary));
     // Silent, as the game keeps them: Play until a life is gained, New game always.
     ui::silent(button(world, "btPlay", noLives.box, kCentre, {0, -160}, "Play",
-                      [&popup] { popup.btPlay(); }, {340, 120}));
-    ui::silent(button(world, "btNewGame", noLives.box, kCentre, {380, -160}, "New game",
-                      [&popup] { popup.btNewGame(); }, {340, 120}));
+                      [&popup] { popup.btPlay(); }, {320, 120}));
+    ui::silent(button(world, "btNewGame", noLives.box, kCentre, {360, -160}, "New game",
+                      [&popup] { popup.btNewGame(); }, {320, 120}));
 
     // Play again: the whole profile goes.
     Boxed again = modalBox(world, "PanelPlayAgain", canvas, kSmallBox, "Start over?");
