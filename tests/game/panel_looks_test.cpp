@@ -154,6 +154,7 @@ TEST_F(PanelLooks, ButtonsClickUnlessTheGameKeepsThemSilent) {
          {"popupDefeat"},
          "popupDefeat/btNewGame",
          0},
+        {"the pause button", 1, 5, {}, "PauseEvent", 1},
         {"the pause panel's continue", 1, 5, {"PausePanel"}, "ContinueButton", 1},
         {"restart with lives: the level's own click",
          1,
@@ -183,6 +184,26 @@ TEST_F(PanelLooks, ButtonsClickUnlessTheGameKeepsThemSilent) {
         const int before = clicks();
         EXPECT_TRUE(tap(c.button)) << why;
         EXPECT_EQ(clicks() - before, c.clicks);
+    }
+}
+
+// The chapter banner stays up while the first level's tutorial freezes it: the tutorial's card
+// sits below it on every screen shape, a 20:9 phone's short canvas too.
+TEST_F(PanelLooks, TheTutorialCardClearsTheChapterBanner) {
+    struct Screen {
+        int w, hgt;
+    };
+    for (Screen screen : {Screen{2400, 1080}, Screen{1280, 720}, Screen{2048, 1536}}) {
+        SCOPED_TRACE(std::to_string(screen.w) + "x" + std::to_string(screen.hgt));
+        h.platform().setScreenSize(screen.w, screen.hgt);
+        start(1);
+        object("pannelTutorial").show();
+        const auto rect = [&](const char* name) {
+            return object(name).get<engine::ui::UiRect>()->rect();
+        };
+        const engine::ui::Rect banner = rect("chapterObj");
+        for (const char* part : {"cardTutorial", "txtTutorialTitle"})
+            EXPECT_LE(rect(part).y + rect(part).h, banner.y) << part;
     }
 }
 
