@@ -168,12 +168,11 @@ void RenderSystem::draw(World& world) {
     else
         ui::layoutCanvases(world, width, height, safe.x, safe.y, safe.w, safe.h);
     const bool sticksHidden = ui && ui->padActive();
-    if (ui)
-        for (const GameObject* o : ui->drawOrder(world))
-            drawWidget(*o, backend, sticksHidden);
-    else
-        for (const GameObject* o : ui::drawOrder(world))
-            drawWidget(*o, backend, sticksHidden);
+    // The panel on top covers the ones beneath it whole: two cards, their titles and numbers
+    // never show through each other's veil.
+    ui::uncoveredOrder(ui ? ui->drawOrder(world) : ui::drawOrder(world), widgets_);
+    for (const GameObject* o : widgets_)
+        drawWidget(*o, backend, sticksHidden);
     // Over everything: the focused button is never under a panel.
     if (ui)
         if (const GameObject* focused = ui->focusedButton(world)) drawFocusFrame(*focused, backend);

@@ -24,7 +24,8 @@ public:
     Backend* backend() const { return backend_; }
 
     // Frame step 10: clear, world sprites by layer (then creation order), then every visible
-    // canvas's widgets in hierarchy order (later siblings on top).
+    // canvas's widgets in hierarchy order (later siblings on top), leaving out the modal panels
+    // that the topmost one covers.
     void render(World& world) override;
     // Draws one frame now, outside the frame loop (a screenshot after the last frame).
     void draw(World& world);
@@ -47,6 +48,7 @@ private:
     mutable std::uint64_t cameraVersion_ = ~std::uint64_t{0};
     std::function<void(World&, Backend&)> overlay_;
     std::vector<const SpriteRenderer*> sprites_;  // the frame's sprites, kept for their room
+    std::vector<GameObject*> widgets_;            // the frame's widgets, kept for their room
 };
 
 }  // namespace engine::render

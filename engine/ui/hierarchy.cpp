@@ -1,5 +1,7 @@
 #include "engine/ui/hierarchy.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 
 namespace engine::ui {
@@ -21,6 +23,18 @@ bool insideAnotherCanvas(const GameObject& object) {
     for (const GameObject* p = object.parent(); p; p = p->parent())
         if (p->get<Canvas>()) return true;
     return false;
+}
+
+bool modal(const GameObject& o) {
+    const auto* p = o.get<Panel>();
+    return p && p->modal;
+}
+
+// The modal panel the object is or lies inside, nearest first; nullptr when none.
+const GameObject* enclosingModal(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (modal(*o)) return o;
+    return nullptr;
 }
 
 }  // namespace
@@ -60,6 +74,30 @@ void drawOrder(const std::vector<Canvas*>& canvases, std::vector<GameObject*>& o
     out.clear();
     for (Canvas* c : canvases)
         if (!insideAnotherCanvas(c->object())) collect(c->object(), out);
+}
+
+void uncoveredOrder(const std::vector<GameObject*>& order, std::vector<GameObject*>& out) {
+    out.clear();
+    auto top =
+        std::find_if(order.rbegin(), order.rend(), [](const GameObject* o) { return modal(*o); });
+    if (top == order.rend()) {
+        out = order;
+        return;
+    }
+    const GameObject& cover = **top;
+    const auto coverAt = top.base() - 1;
+    for (auto it = order.begin(); it != order.end(); ++it) {
+        if (it < coverAt) {
+            // Beneath the cover: left out when inside a modal panel that is neither the cover
+            // nor one the cover lies inside (nested modal panels all count).
+            bool covered = false;
+            for (const GameObject* p = enclosingModal(**it); p && !covered;
+                 p = p->parent() ? enclosingModal(*p->parent()) : nullptr)
+                covered = p != &cover && !isInside(cover, *p);
+            if (covered) continue;
+        }
+        out.push_back(*it);
+    }
 }
 
 const std::vector<Canvas*>& WidgetTree::canvases(const World& world) {

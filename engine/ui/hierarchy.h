@@ -31,6 +31,11 @@ std::vector<GameObject*> drawOrder(const World& world);
 // The same for the canvases that activeCanvases gave.
 void drawOrder(const std::vector<Canvas*>& canvases, std::vector<GameObject*>& out);
 
+// What is drawn of a draw order: the topmost modal panel covers the modal panels beneath it, so
+// they and what they hold are left out (one it sits inside is part of it and stays). Whether a
+// panel is shown is not touched; only what the eye gets.
+void uncoveredOrder(const std::vector<GameObject*>& order, std::vector<GameObject*>& out);
+
 // activeCanvases and drawOrder, worked out again only when the world's object tree has changed
 // (World::structureVersion): input and drawing ask for them several times a frame.
 class WidgetTree {

@@ -82,11 +82,14 @@ bool dailyReset(engine::ProfileStore& store, std::int32_t todayNumber) {
 }
 
 void newGame(engine::ProfileStore& store) {
+    newGame(store,
+            reachedLevel(store) <= kLastLevelOfChapter1 ? kStartLevel : kFirstLevelOfChapter2);
+}
+
+void newGame(engine::ProfileStore& store, std::int32_t level) {
     engine::ProfileStore::Group whole(store);
     store.writeInt(keys::Mang, kStartLives);
-    store.writeInt(keys::Level, reachedLevel(store) <= kLastLevelOfChapter1
-                                    ? kStartLevel
-                                    : kFirstLevelOfChapter2);
+    store.writeInt(keys::Level, level);
     store.writeInt(keys::BulletAka, kStartRifleAmmo);
     store.writeInt(keys::Bomb, kStartBombs);
 }

@@ -47,6 +47,8 @@ bool completeProfile(engine::ProfileStore& store, std::int32_t todayNumber);
 bool dailyReset(engine::ProfileStore& store, std::int32_t todayNumber);
 // Lives, level (back to its chapter's first), rifle ammunition and bombs as at a first run.
 void newGame(engine::ProfileStore& store);
+// The same writes with `level` as the level to start from.
+void newGame(engine::ProfileStore& store, std::int32_t level);
 
 // Read, add, write back an integer key; the sum saturates at the 32-bit bounds.
 std::int32_t addToKey(engine::ProfileStore& store, std::string_view key, std::int32_t delta);

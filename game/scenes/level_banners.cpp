@@ -65,6 +65,7 @@ GameObject& buildPauseButton(World& w, GameObject& canvas, PauseButtonController
     auto& b = o.add<widgets::Button>();
     b.operation = kPauseButton;
     b.onClick = [&pause] { pause.PauseEvent(); };
+    ui::withClick(b);
     controller = &pause;
     return o;
 }
@@ -98,10 +99,10 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
     GameObject& o = w.create("TutorialPage" + std::to_string(number), &panel);
     ui::fill(o);
     const Vec2 c{0.5f, 0.5f};
-    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 220}, {1200, 90},
-              page.title, 64);
+    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 155}, {1200, 70},
+              page.title, 50);
     // Lines on the right; on the left one large picture, or a small one beside each line.
-    constexpr float kFirstLine = 90, kLineStep = 100;
+    constexpr float kFirstLine = 65, kLineStep = 90;
     const bool besideLines = page.pictures.back() != nullptr;
     const float middle = kFirstLine - kLineStep * static_cast<float>(TutorialPage::kLines - 1) / 2;
     for (std::size_t i = 0; i < TutorialPage::kLines; ++i) {
@@ -109,12 +110,13 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
         const std::string suffix = std::to_string(number) + "_" + std::to_string(i + 1);
         if (page.pictures[i]) {
             GameObject& image = w.create("imgTutorial" + suffix, &o);
-            const float side = besideLines ? 90.0f : 280.0f;
-            ui::place(image, c, {-560, besideLines ? y : middle}, {side, side});
+            const float side = besideLines ? 80.0f : 200.0f;
+            ui::place(image, c, {besideLines ? -590.0f : -610.0f, besideLines ? y : middle},
+                      {side, side});
             image.add<widgets::Image>().sprite = page.pictures[i];
         }
         widgets::Label& l =
-            ui::label(w, "txtTutorial" + suffix, o, c, {150, y}, {1100, 70}, page.lines[i], 40);
+            ui::label(w, "txtTutorial" + suffix, o, c, {60, y}, {1100, 70}, page.lines[i], 36);
         l.align = engine::render::TextAlign::Left;
     }
     return o;
@@ -122,28 +124,31 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
 
 GameObject& buildTutorial(World& w, GameObject& canvas) {
     GameObject& panel = ui::modalPanel(w, "pannelTutorial", canvas);
-    ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 350}, {1200, 100}, "How to play", 76);
+    // Below the chapter banner, which stays up while the tutorial freezes the level: on a 20:9
+    // phone the canvas is some 960 high and the banner reaches 315 above the middle.
+    ui::card(w, "cardTutorial", panel, {1500, 770}, {0, -85});
+    ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 236}, {1200, 70}, "How to play", 56);
     auto& pages = panel.add<TutorialPages>();
     int number = 1;
     for (const TutorialPage& page : kTutorialPages)
         pages.pages.push_back(&buildTutorialPage(w, panel, page, number++));
     pages.pageNumber =
-        &ui::label(w, "txtTutorialPage", panel, {0.5f, 0.5f}, {0, -230}, {300, 50}, "", 34);
-    pages.back =
-        &ui::button(w, "btTutorialBack", panel, {0.5f, 0.5f}, {-480, -340}, "Back", [&pages] {
-             pages.turn(-1);
-         }).object();
-    pages.next =
-        &ui::button(w, "btTutorialNext", panel, {0.5f, 0.5f}, {480, -340}, "Next", [&pages] {
-             pages.turn(+1);
-         }).object();
+        &ui::label(w, "txtTutorialPage", panel, {0.5f, 0.5f}, {0, -235}, {300, 50}, "", 34);
+    pages.back = &ui::button(
+                      w, "btTutorialBack", panel, {0.5f, 0.5f}, {-480, -350}, "Back",
+                      [&pages] { pages.turn(-1); }, {380, 120}, ui::ButtonRole::Secondary)
+                      .object();
+    pages.next = &ui::button(
+                      w, "btTutorialNext", panel, {0.5f, 0.5f}, {480, -350}, "Next",
+                      [&pages] { pages.turn(+1); }, {380, 120}, ui::ButtonRole::Secondary)
+                      .object();
     pages.turn(0);
 
     GameObject& holder = w.create("Tutorial");
     auto& tutorial = holder.add<TutorialController>();
     tutorial.pannelTutorial = &panel;
     // OK on every page: a player who knows the game need not page through it.
-    ui::backOf(panel, ui::button(w, "btClickOKtutorial", panel, {0.5f, 0.5f}, {0, -340}, "OK",
+    ui::backOf(panel, ui::button(w, "btClickOKtutorial", panel, {0.5f, 0.5f}, {0, -350}, "OK",
                                  [&tutorial] { tutorial.btClickOKtutorial(); }));
     return panel;
 }
@@ -151,19 +156,23 @@ GameObject& buildTutorial(World& w, GameObject& canvas) {
 GameObject& buildPausePanel(World& w, GameObject& canvas, PauseButtonController& pause) {
     GameObject& panel = ui::modalPanel(w, "PausePanel", canvas);
     const Vec2 c{0.5f, 0.5f};
-    ui::label(w, "txtPause", panel, c, {0, 330}, {900, 120}, "Paused", 96);
+    ui::card(w, "cardPause", panel, {900, 860});
+    ui::label(w, "txtPause", panel, c, {0, 330}, {800, 120}, "Paused", 96);
     ui::backOf(panel, ui::button(w, "ContinueButton", panel, c, {0, 170}, "Continue",
                                  [&pause] { pause.ContinueButton(); }));
-    ui::button(w, "RestartButton", panel, c, {0, 30}, "Restart",
-               [&pause] { pause.RestartButton(); });
-    ui::button(w, "QuitButton", panel, c, {0, -250}, "Quit", [&pause] { pause.QuitButton(); });
-    widgets::Label& message = ui::label(w, "PauseMessage", panel, c, {0, -380}, {1100, 70}, "", 40);
+    ui::button(
+        w, "RestartButton", panel, c, {0, 30}, "Restart", [&pause] { pause.RestartButton(); },
+        {380, 120}, ui::ButtonRole::Secondary);
+    ui::button(
+        w, "QuitButton", panel, c, {0, -250}, "Quit", [&pause] { pause.QuitButton(); }, {380, 120},
+        ui::ButtonRole::Secondary);
+    widgets::Label& message = ui::label(w, "PauseMessage", panel, c, {0, -370}, {860, 60}, "", 40);
     message.object().hide();
     pause.PausePanel = &panel;
     pause.errorMessage = &message.object();
     // Over the pause panel, so the level stays paused under it.
-    buildOptionsPanel(w, canvas).openedBy(
-        ui::button(w, "btOptions", panel, c, {0, -110}, "Options", {}));
+    buildOptionsPanel(w, canvas).openedBy(ui::button(w, "btOptions", panel, c, {0, -110}, "Options",
+                                                     {}, {380, 120}, ui::ButtonRole::Secondary));
     return panel;
 }
 

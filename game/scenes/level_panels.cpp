@@ -11,6 +11,32 @@ namespace game {
 using engine::GameObject;
 using engine::Vec2;
 
+namespace {
+
+// Fits a 20:9 phone's canvas (some 960 high) with the no-ad message below it.
+constexpr Vec2 kEndCard{1400, 820};
+constexpr Vec2 kButton{380, 120};
+constexpr Vec2 kAdButton{560, 120};
+constexpr float kIcon = 64;
+
+// A row of a count: its name ending left of the middle, its icon there, the number after it
+// (the label the code reads and writes, with its text untouched).
+engine::ui::Label& countRow(engine::World& w, GameObject& panel, const std::string& titleName,
+                            const std::string& title, const std::string& iconName,
+                            const std::string& sprite, const std::string& numberName, float y,
+                            float fontSize = 48) {
+    const Vec2 c{0.5f, 0.5f};
+    ui::label(w, titleName, panel, c, {-250, y}, {400, 80}, title, fontSize).align =
+        engine::render::TextAlign::Right;
+    ui::icon(w, iconName, panel, c, {0, y}, kIcon, sprite);
+    engine::ui::Label& number =
+        ui::label(w, numberName, panel, c, {250, y}, {400, 80}, "0", fontSize);
+    number.align = engine::render::TextAlign::Left;
+    return number;
+}
+
+}  // namespace
+
 EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     EndPanels out;
     GameObject& click = w.create("ClickBtSound");
@@ -26,51 +52,70 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
 
     // Defeat.
     GameObject& defeat = ui::modalPanel(w, "PanelDefeat", canvas);
-    ui::label(w, "txtDefeat", defeat, c, {0, 300}, {900, 120}, "Defeated", 96);
-    ui::label(w, "txtGemTitle", defeat, c, {-200, 150}, {400, 80}, "Gems", 48);
-    out.defeatGems = &ui::label(w, "txtGem", defeat, c, {200, 150}, {400, 80}, "0", 48);
-    ui::label(w, "txtLivesTitle", defeat, c, {-200, 60}, {400, 80}, "Lives", 48);
-    out.numHealth = &ui::label(w, "numHealth", defeat, c, {200, 60}, {400, 80}, "0", 48);
-    out.statusH = &ui::label(w, "status_H", defeat, c, {200, -10}, {400, 60}, "", 36);
-    ui::button(w, "BtHome", defeat, c, {-420, -200}, "Home", [&buttons] { buttons.BtHome(); });
-    ui::button(w, "BtRestart", defeat, c, {0, -200}, "Retry", [&buttons] { buttons.BtRestart(); });
-    ui::button(w, "BtNewGame", defeat, c, {420, -200}, "New game",
-               [&buttons] { buttons.BtNewGame(); });
-    auto& defeatAd = ui::button(w, "btRewardAds", defeat, c, {0, -360}, "Double gems (ad)",
-                                [&buttons] { buttons.btRewardAds(); }, {560, 120});
+    ui::card(w, "cardDefeat", defeat, kEndCard);
+    ui::label(w, "txtDefeat", defeat, c, {0, 290}, {900, 120}, "Defeated", 96);
+    out.defeatGems =
+        &countRow(w, defeat, "txtGemTitle", "Gems", "IconGem", "loot/gem", "txtGem", 150);
+    out.numHealth =
+        &countRow(w, defeat, "txtLivesTitle", "Lives", "IconMang", "ui/heart", "numHealth", 60);
+    out.statusH = &ui::label(w, "status_H", defeat, c, {250, 0}, {400, 60}, "", 36);
+    out.statusH->align = engine::render::TextAlign::Left;
+    // Their handlers play the click (through the level's click object) when they lead on.
+    ui::silent(ui::button(
+        w, "BtHome", defeat, c, {-420, -180}, "Home", [&buttons] { buttons.BtHome(); }, kButton,
+        ui::ButtonRole::Secondary));
+    ui::silent(ui::button(w, "BtRestart", defeat, c, {0, -180}, "Retry",
+                          [&buttons] { buttons.BtRestart(); }));
+    ui::silent(ui::button(
+        w, "BtNewGame", defeat, c, {420, -180}, "New game", [&buttons] { buttons.BtNewGame(); },
+        kButton, ui::ButtonRole::Secondary));
+    auto& defeatAd = ui::button(
+        w, "btRewardAds", defeat, c, {0, -320}, "Double gems (ad)",
+        [&buttons] { buttons.btRewardAds(); }, kAdButton, ui::ButtonRole::Secondary);
     out.PanelDefeat = &defeat;
 
     // Victory.
     GameObject& victory = ui::modalPanel(w, "PanelVictory", canvas);
-    ui::label(w, "txtVictory", victory, c, {0, 300}, {900, 120}, "Victory", 96);
-    ui::label(w, "txtGemTitle", victory, c, {-200, 150}, {400, 80}, "Gems", 48);
-    out.victoryGems = &ui::label(w, "txtGem", victory, c, {200, 150}, {400, 80}, "0", 48);
-    ui::button(w, "BtHome", victory, c, {-420, -200}, "Home", [&buttons] { buttons.BtHome(); });
-    ui::button(w, "BtRestart", victory, c, {0, -200}, "Replay",
-               [&buttons] { buttons.BtRestart(); });
-    ui::firstFocusOf(victory, ui::button(w, "BtNext", victory, c, {420, -200}, "Next",
-                                         [&buttons] { buttons.BtNext(); }));
-    auto& victoryAd = ui::button(w, "btRewardAds", victory, c, {0, -360}, "Double gems (ad)",
-                                 [&buttons] { buttons.btRewardAds(); }, {560, 120});
+    ui::card(w, "cardVictory", victory, kEndCard);
+    ui::label(w, "txtVictory", victory, c, {0, 290}, {900, 120}, "Victory", 96);
+    out.victoryGems =
+        &countRow(w, victory, "txtGemTitle", "Gems", "IconGem", "loot/gem", "txtGem", 120);
+    ui::silent(ui::button(
+        w, "BtHome", victory, c, {-420, -180}, "Home", [&buttons] { buttons.BtHome(); }, kButton,
+        ui::ButtonRole::Secondary));
+    ui::silent(ui::button(
+        w, "BtRestart", victory, c, {0, -180}, "Replay", [&buttons] { buttons.BtRestart(); },
+        kButton, ui::ButtonRole::Secondary));
+    ui::firstFocusOf(victory, ui::silent(ui::button(w, "BtNext", victory, c, {420, -180}, "Next",
+                                                    [&buttons] { buttons.BtNext(); })));
+    auto& victoryAd = ui::button(
+        w, "btRewardAds", victory, c, {0, -320}, "Double gems (ad)",
+        [&buttons] { buttons.btRewardAds(); }, kAdButton, ui::ButtonRole::Secondary);
     out.PanelVictory = &victory;
 
     // No lives left, over the defeat panel.
     GameObject& defeat2 = ui::modalPanel(w, "PanelDefeat2", canvas);
+    ui::card(w, "cardDefeat2", defeat2, {1200, 720});
     ui::label(w, "txtNoLives", defeat2, c, {0, 250}, {1000, 120}, "No lives left", 80);
-    auto& lives2 = ui::label(w, "TextMangStatusDefeat2", defeat2, c, {0, 120}, {400, 80}, "0", 56);
-    ui::backOf(defeat2, ui::button(w, "btCancel", defeat2, c, {-260, -150}, "Back",
-                                   [&noLives] { noLives.btCancel(); }));
+    auto& lives2 = countRow(w, defeat2, "txtLivesTitle", "Lives", "IconMang", "ui/heart",
+                            "TextMangStatusDefeat2", 110, 56);
+    ui::backOf(defeat2,
+               ui::button(
+                   w, "btCancel", defeat2, c, {-260, -150}, "Back",
+                   [&noLives] { noLives.btCancel(); }, kButton, ui::ButtonRole::Secondary));
     auto& lifeAd = ui::button(w, "btAds", defeat2, c, {260, -150}, "Life (ad)",
                               [&noLives] { noLives.btAds(); });
     hideWithoutAds(w, {&defeatAd.object(), &victoryAd.object(), &lifeAd.object()});
-    auto& error2 = ui::label(w, "ErrorDefeat2Msg", defeat2, c, {0, -300}, {1000, 70},
+    auto& error2 = ui::label(w, "ErrorDefeat2Msg", defeat2, c, {0, -280}, {1000, 70},
                              "No ad to watch right now", 40);
     error2.object().hide();
 
     // The gold-collect panel after a doubling ad, over either end panel.
     GameObject& collect = ui::modalPanel(w, "PannelCollecGem", canvas);
-    ui::label(w, "txtCollectTitle", collect, c, {0, 220}, {1000, 110}, "Gems doubled", 80);
-    auto& collectText = ui::label(w, "GemCollectText", collect, c, {0, 80}, {400, 90}, "0", 64);
+    ui::card(w, "cardCollect", collect, {1100, 600});
+    ui::label(w, "txtCollectTitle", collect, c, {0, 200}, {1000, 110}, "Gems doubled", 80);
+    auto& collectText = countRow(w, collect, "txtGemTitle", "Gems", "IconGem", "loot/gem",
+                                 "GemCollectText", 60, 64);
     ui::backOf(collect, ui::button(w, "btGetGem", collect, c, {0, -160}, "Collect",
                                    [&buttons] { buttons.btGetGem(); }));
 

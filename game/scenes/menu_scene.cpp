@@ -3,11 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/text.h"
 #include "engine/render/sprite.h"
+#include "engine/store/profile_store.h"
 #include "engine/ui/widgets.h"
 #include "game/ads/ad_bridges.h"
 #include "game/ads/rewarded_a.h"
 #include "game/ads/rewarded_b.h"
+#include "game/core/keys.h"
+#include "game/core/profile.h"
 #include "game/menu/item_shop.h"
 #include "game/menu/menu_controllers.h"
 #include "game/menu/upgrades.h"
@@ -38,6 +42,7 @@ constexpr Vec2 kBigBox{1300, 860};
 constexpr Vec2 kSmallBox{1200, 640};
 constexpr Color kErrorColor{1.0f, 0.5f, 0.4f, 1.0f};
 constexpr Color kLockedColor{0.55f, 0.55f, 0.58f, 1.0f};
+constexpr Color kReachedColor{1.0f, 0.93f, 0.75f, 1.0f};
 
 using game::ui::anchored;
 
@@ -64,13 +69,33 @@ widgets::Label& leftLabel(engine::World& w, const std::string& name, GameObject&
 
 widgets::Button& button(engine::World& w, const std::string& name, GameObject& parent, Vec2 anchor,
                         Vec2 position, const std::string& text, std::function<void()> onClick,
-                        Vec2 size, float fontSize = 44) {
+                        Vec2 size, float fontSize = 44,
+                        ui::ButtonRole role = ui::ButtonRole::Primary) {
     widgets::Button& b =
-        ui::button(w, name, parent, anchor, position, text, std::move(onClick), size);
+        ui::button(w, name, parent, anchor, position, text, std::move(onClick), size, role);
     if (GameObject* caption = b.object().child("txt" + name))
         if (auto* l = caption->get<widgets::Label>()) l->fontSize = fontSize;
     return b;
 }
+
+// Where the player has got to: the chapter and the level to play next.
+std::string reachedLevelText(const engine::ProfileStore& store) {
+    if (!store.hasKey(keys::UserName)) return "";
+    const std::int32_t level = reachedLevel(store);
+    if (level >= kCampaignDoneLevel) return "Campaign complete";
+    if (level < 1) return "";
+    const char* chapter = level <= kLastLevelOfChapter1 ? "Chapter 1: Desert" : "Chapter 2: City";
+    return std::string(chapter) + " - Level " + engine::toText(level);
+}
+
+// The reached level under the logo, read afresh each frame: a first run or a purchase may
+// write the profile while the menu is up.
+class ReachedLevelLabel : public engine::Behaviour {
+public:
+    void tick() override {
+        if (auto* l = object().get<widgets::Label>()) l->setText(reachedLevelText(world().store()));
+    }
+};
 
 // A hidden modal panel with a framed box in the middle, where the content goes.
 struct Boxed {
@@ -83,7 +108,7 @@ Boxed modalBox(engine::World& w, const std::string& name, GameObject& canvas, Ve
     GameObject& panel = ui::modalPanel(w, name, canvas);
     GameObject& box = w.create(name + "Box", &panel);
     ui::place(box, kCentre, {}, size);
-    box.add<widgets::Image>().sprite = "ui/panel";
+    box.add<widgets::Image>().sprite = "ui/card";
     ui::label(w, "txtTitle", box, {0.5f, 1.0f}, {0, -90}, {size.x - 80, 110}, title, 72);
     return {panel, box};
 }
@@ -127,7 +152,15 @@ void buildMenuScene(engine::World& world) {
     GameObject& shade = world.create("TitleShade", &title);
     ui::fill(shade);
     shade.add<widgets::Panel>().background = Color{0.0f, 0.0f, 0.0f, 0.3f};
-    ui::label(world, "txtTitle", title, {0.5f, 1.0f}, {0, -110}, {640, 150}, "DUSTFRONT", 120);
+    // The logo and the reached level, between the profile plate and the top-right buttons: a
+    // 4:3 canvas is some 1660 wide, which leaves 750 between them.
+    GameObject& logo = world.create("imgLogo", &canvas);
+    anchored(logo, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -30}, {620, 130});
+    logo.add<widgets::Image>().sprite = "ui/logo";
+    auto& reached =
+        ui::label(world, "txtReachedLevel", canvas, {0.5f, 1.0f}, {0, -195}, {640, 60}, "", 40);
+    reached.color = kReachedColor;
+    reached.object().add<ReachedLevelLabel>();
 
     // The profile: name and full health on the plate, lives and gems under it.
     GameObject& profile = world.create("Profile", &canvas);
@@ -147,9 +180,10 @@ void buildMenuScene(engine::World& world) {
     auto& gems = leftLabel(world, "MenuGem", profile, kTopLeft, {115, -215}, {320, 60}, "0", 48);
 
     // The menu's buttons.
-    button(
+    // The game keeps the way into a level silent.
+    ui::silent(button(
         world, "BtPlay", canvas, kCentre, {0, -10}, "PLAY", [&play] { play.StartGame(); },
-        {560, 180}, 80);
+        {560, 180}, 80));
     auto& levelError =
         ui::label(world, "errorMessage", canvas, kCentre, {0, -160}, {1200, 70}, "", 40);
     levelError.color = kErrorColor;
@@ -165,12 +199,13 @@ void buildMenuScene(engine::World& world) {
         [&shop2] { shop2.BuyBtClick(); }, {440, 130}, 48);
     button(
         world, "BtPlayAgain", canvas, kTopRight, {-230, -84}, "Play again",
-        [&playAgain] { playAgain.BtPlayAgain(); }, {380, 110}, 40);
+        [&playAgain] { playAgain.BtPlayAgain(); }, {380, 110}, 40, ui::ButtonRole::Secondary);
     button(
         world, "btRatting", canvas, kTopRight, {-230, -214}, "Rate us",
-        [&rating] { rating.btRatting(); }, {380, 110}, 40);
+        [&rating] { rating.btRatting(); }, {380, 110}, 40, ui::ButtonRole::Secondary);
     widgets::Button& optionsButton =
-        button(world, "btOptions", canvas, kTopRight, {-230, -344}, "Options", {}, {380, 110}, 40);
+        button(world, "btOptions", canvas, kTopRight, {-230, -344}, "Options", {}, {380, 110}, 40,
+               ui::ButtonRole::Secondary);
 
     // Upgrades: a row per value, its label, and the button that buys the step.
     Boxed upgrade = modalBox(world, "PanelUpgrade", canvas, kBigBox, "Upgrades");
@@ -217,8 +252,10 @@ void buildMenuScene(engine::World& world) {
     lockedImage.color = kLockedColor;
     icon(world, "IconLock", locked, {0.0f, 0.5f}, {50, 0}, {56, 56}, "ui/lock");
     ui::label(world, "txtLocked", locked, kCentre, {30, 0}, {300, 90}, "From level 11", 36);
-    ui::backOf(upgrade.panel, button(world, "btClose", upgrade.box, kCentre, {0, -340}, "Close",
-                                     [&upgrades] { upgrades.btClose(); }, {380, 110}));
+    ui::backOf(upgrade.panel,
+               button(
+                   world, "btClose", upgrade.box, kCentre, {0, -340}, "Close",
+                   [&upgrades] { upgrades.btClose(); }, {380, 110}, 44, ui::ButtonRole::Secondary));
 
     // The ammunition shop.
     Boxed ammo = modalBox(world, "panelBuyItem", canvas, kBigBox, "Shop");
@@ -237,8 +274,10 @@ void buildMenuScene(engine::World& world) {
     button(
         world, "BuyBombtBig", ammo.box, kCentre, {300, -70}, "90 bombs: 1200",
         [&shop] { shop.BuyBombtBig(); }, {540, 130}, 40);
-    ui::backOf(ammo.panel, button(world, "ClosePopupBuyItem", ammo.box, kCentre, {0, -320}, "Close",
-                                  [&shop] { shop.ClosePopupBuyItem(); }, {380, 110}));
+    ui::backOf(ammo.panel, button(
+                               world, "ClosePopupBuyItem", ammo.box, kCentre, {0, -320}, "Close",
+                               [&shop] { shop.ClosePopupBuyItem(); }, {380, 110}, 44,
+                               ui::ButtonRole::Secondary));
 
     // Lives and gems.
     Boxed livesGems = modalBox(world, "PanelBuyItemHealthGem", canvas, kBigBox, "Lives & gems");
@@ -271,35 +310,44 @@ void buildMenuScene(engine::World& world) {
         ui::label(world, "ErrorTxtObject", livesGems.box, kCentre, {0, -230}, {1200, 70}, "", 40);
     error.color = kErrorColor;
     error.object().hide();
-    ui::backOf(livesGems.panel, button(world, "ClosePannel", livesGems.box, kCentre, {0, -340},
-                                       "Close", [&shop2] { shop2.ClosePannel(); }, {380, 110}));
+    ui::backOf(livesGems.panel,
+               button(
+                   world, "ClosePannel", livesGems.box, kCentre, {0, -340}, "Close",
+                   [&shop2] { shop2.ClosePannel(); }, {380, 110}, 44, ui::ButtonRole::Secondary));
 
     // Out of lives, from the play button.
     Boxed noLives = modalBox(world, "popupDefeat", canvas, kSmallBox, "No lives left");
     hint(world, noLives.box, "Buy a life or start a new game");
-    ui::backOf(noLives.panel, button(world, "btHome", noLives.box, kCentre, {-380, -160}, "Back",
-                                     [&popup] { popup.btHome(); }, {340, 120}));
-    button(world, "btPlay", noLives.box, kCentre, {0, -160}, "Play", [&popup] { popup.btPlay(); },
-           {340, 120});
-    button(world, "btNewGame", noLives.box, kCentre, {380, -160}, "New game",
-           [&popup] { popup.btNewGame(); }, {340, 120});
+    ui::backOf(noLives.panel,
+               button(
+                   world, "btHome", noLives.box, kCentre, {-360, -160}, "Back",
+                   [&popup] { popup.btHome(); }, {320, 120}, 44, ui::ButtonRole::Secondary));
+    // Silent, as the game keeps them: Play until a life is gained, New game always.
+    ui::silent(button(world, "btPlay", noLives.box, kCentre, {0, -160}, "Play",
+                      [&popup] { popup.btPlay(); }, {320, 120}));
+    ui::silent(button(world, "btNewGame", noLives.box, kCentre, {360, -160}, "New game",
+                      [&popup] { popup.btNewGame(); }, {320, 120}));
 
     // Play again: the whole profile goes.
     Boxed again = modalBox(world, "PanelPlayAgain", canvas, kSmallBox, "Start over?");
     hint(world, again.box, "Your whole profile will be erased");
-    button(world, "BtOkPlayAgain", again.box, kCentre, {-260, -160}, "Erase",
-           [&playAgain] { playAgain.BtOkPlayAgain(); }, {380, 120});
-    ui::backOf(again.panel,
-               button(world, "BtCancelPlayAgain", again.box, kCentre, {260, -160}, "Cancel",
-                      [&playAgain] { playAgain.BtCancelPlayAgain(); }, {380, 120}));
+    button(
+        world, "BtOkPlayAgain", again.box, kCentre, {-260, -160}, "Erase",
+        [&playAgain] { playAgain.BtOkPlayAgain(); }, {380, 120}, 44, ui::ButtonRole::Danger);
+    ui::backOf(again.panel, button(
+                                world, "BtCancelPlayAgain", again.box, kCentre, {260, -160},
+                                "Cancel", [&playAgain] { playAgain.BtCancelPlayAgain(); },
+                                {380, 120}, 44, ui::ButtonRole::Secondary));
 
     // The rating prompt.
     Boxed rate = modalBox(world, "PanelRatting", canvas, kSmallBox, "Enjoying Dustfront?");
     hint(world, rate.box, "Rate it in the store");
     button(world, "btRatting", rate.box, kCentre, {-260, -160}, "Rate",
            [&rating] { rating.btRatting(); }, {380, 120});
-    ui::backOf(rate.panel, button(world, "btCancel", rate.box, kCentre, {260, -160}, "Later",
-                                  [&rating] { rating.btCancel(); }, {380, 120}));
+    ui::backOf(rate.panel,
+               button(
+                   world, "btCancel", rate.box, kCentre, {260, -160}, "Later",
+                   [&rating] { rating.btCancel(); }, {380, 120}, 44, ui::ButtonRole::Secondary));
 
     buildOptionsPanel(world, canvas).openedBy(optionsButton);
 

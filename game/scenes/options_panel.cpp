@@ -125,7 +125,7 @@ OptionsPanelController& buildOptionsPanel(engine::World& world, GameObject& canv
     GameObject& panel = ui::modalPanel(world, "PanelOptions", canvas);
     GameObject& box = world.create("PanelOptionsBox", &panel);
     ui::place(box, kCentre, {}, kBox);
-    box.add<widgets::Image>().sprite = "ui/panel";
+    box.add<widgets::Image>().sprite = "ui/card";
     ui::label(world, "txtOptionsTitle", box, {0.5f, 1.0f}, {0, -90}, {kBox.x - 80, 110}, "Options",
               72);
 
@@ -136,8 +136,10 @@ OptionsPanelController& buildOptionsPanel(engine::World& world, GameObject& canv
     // A phone always fills its screen, and a page keeps to the browser's own fullscreen.
     if (!world.platform().offersFullscreen())
         if (GameObject* fullscreen = box.child("OptionFullscreen")) fullscreen->hide();
-    ui::backOf(panel, ui::button(world, "btCloseOptions", box, kCentre, {0, -340}, "Back",
-                                 [&options] { options.btCloseOptions(); }, {380, 110}));
+    ui::backOf(panel, ui::button(
+                          world, "btCloseOptions", box, kCentre, {0, -340}, "Back",
+                          [&options] { options.btCloseOptions(); }, {380, 110},
+                          ui::ButtonRole::Secondary));
     options.refresh();
     return options;
 }

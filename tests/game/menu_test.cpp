@@ -338,8 +338,8 @@ TEST_F(MenuTest, TitleTakesTheWholeScreenAndEveryButtonFitsOnPhoneShapes) {
     struct Screen {
         int w, hgt;
     };
-    for (Screen s :
-         {Screen{1920, 1080}, Screen{1024, 768}, Screen{2400, 1080}, Screen{1280, 720}}) {
+    for (Screen s : {Screen{1920, 1080}, Screen{1024, 768}, Screen{2400, 1080}, Screen{1280, 720},
+                     Screen{2048, 1536}}) {
         h.platform().setScreenSize(s.w, s.hgt);
         withProfile();
         start();
@@ -348,6 +348,17 @@ TEST_F(MenuTest, TitleTakesTheWholeScreenAndEveryButtonFitsOnPhoneShapes) {
         const engine::ui::Rect title = object("PanelTitle").get<engine::ui::UiRect>()->rect();
         EXPECT_NEAR(title.w, full.w, 1e-2) << s.w << "x" << s.hgt;
         EXPECT_NEAR(title.h, full.h, 1e-2) << s.w << "x" << s.hgt;
+        // The logo and the reached level keep clear of the profile plate and the corner's buttons.
+        const auto rect = [&](const char* name) {
+            return object(name).get<engine::ui::UiRect>()->rect();
+        };
+        for (const char* top : {"imgLogo", "txtReachedLevel"})
+            for (const char* corner : {"Profile", "BtPlayAgain", "btRatting"}) {
+                const engine::ui::Rect a = rect(top), b = rect(corner);
+                EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+                             b.y < a.y + a.h)
+                    << top << " runs under " << corner << " at " << s.w << "x" << s.hgt;
+            }
         const engine::ui::Rect safe = canvas->safeRect();
         for (GameObject* o : h.world().objects()) {
             if (!o->get<engine::ui::Button>() && !o->get<engine::ui::TextField>()) continue;
@@ -357,6 +368,32 @@ TEST_F(MenuTest, TitleTakesTheWholeScreenAndEveryButtonFitsOnPhoneShapes) {
                 << engine::tools::fullPath(*o) << " leaves the screen at " << s.w << "x" << s.hgt;
         }
     }
+}
+
+// Under the logo: the chapter and the level to play next, followed while the menu is up (a first
+// run writes "Level" while it shows).
+TEST_F(MenuTest, TheReachedLevelShowsUnderTheLogo) {
+    const std::pair<std::int32_t, const char*> cases[] = {{3, "Chapter 1: Desert - Level 3"},
+                                                          {10, "Chapter 1: Desert - Level 10"},
+                                                          {11, "Chapter 2: City - Level 11"},
+                                                          {26, "Campaign complete"},
+                                                          {40, "Campaign complete"}};
+    withProfile();
+    start();
+    for (const auto& [level, shown] : cases) {
+        h.store().writeInt(keys::Level, level);
+        h.step();
+        EXPECT_EQ(text("txtReachedLevel"), shown) << level;
+    }
+}
+
+TEST_F(MenuTest, TheReachedLevelWaitsForANameOnAFirstRun) {
+    start();
+    EXPECT_EQ(text("txtReachedLevel"), "");
+    type("Ana");
+    ASSERT_TRUE(tap("EnterName")) << why;
+    h.step();
+    EXPECT_EQ(text("txtReachedLevel"), "Chapter 1: Desert - Level 1");
 }
 
 // ---- Purchases ----------------------------------------------------------------------------------

@@ -317,3 +317,42 @@ TEST(CameraView, PutsItsObjectAtTheFocusAndStaysInsideTheBoundsCentredWhereTheyA
 }
 
 }  // namespace
+
+// Two modal panels up: only the top one is drawn, whole; its own nested panels, a panel it sits
+// inside and the widgets outside every panel still are, and the shown flags stay as they were.
+TEST_F(CanvasDrawTest, TheTopModalPanelCoversTheOnesBeneathIt) {
+    auto modal = [&](const std::string& name, GameObject* parent = nullptr) -> GameObject& {
+        GameObject& o = widget(name, {0, 0, 800, 400}, parent);
+        auto& p = o.add<engine::ui::Panel>();
+        p.modal = true;
+        p.background = Color{0, 0, 0, 0.8f};
+        return o;
+    };
+    auto text = [&](const std::string& t, GameObject& parent) {
+        widget(t, {10, 10, 200, 50}, &parent).add<engine::ui::Label>().text = t;
+    };
+    text("hud", *canvasObject);
+    GameObject& defeat = modal("defeat");
+    text("Defeated", defeat);
+    GameObject& inner = modal("defeatInner", &defeat);
+    text("Lives", inner);
+    GameObject& collect = modal("collect");
+    text("Gems doubled", collect);
+    text("toast", *canvasObject);  // a message after every panel is on top of them all
+
+    h.step();
+    EXPECT_EQ(backend.drawn(), (std::vector<std::string>{"hud", "#fill", "Gems doubled", "toast"}));
+    EXPECT_TRUE(defeat.activeSelf());
+    EXPECT_TRUE(inner.activeSelf());
+
+    collect.hide();
+    h.step();
+    EXPECT_EQ(backend.drawn(),
+              (std::vector<std::string>{"hud", "#fill", "Defeated", "#fill", "Lives", "toast"}));
+    // A panel inside the top one: the one it sits in is part of it, not beneath it.
+    GameObject& nested = modal("nested", &inner);
+    text("Sure?", nested);
+    h.step();
+    EXPECT_EQ(backend.drawn(), (std::vector<std::string>{"hud", "#fill", "Defeated", "#fill",
+                                                         "Lives", "#fill", "Sure?", "toast"}));
+}
