@@ -102,7 +102,12 @@ void ShopFeedbackController::floatCopy(GameObject& at, const std::string& text, 
     GameObject& o = world().create("PurchaseFloat", canvas);
     auto& rect = o.add<widgets::UiRect>();
     rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.position = {r.x + r.w / 2 - safe.x, r.y + r.h / 2 - safe.y};
+    // Beside a number that grows rightwards, over a centred one: never over the digits.
+    const auto* copied = at.get<widgets::Label>();
+    const bool leftAligned = copied && copied->align == engine::render::TextAlign::Left;
+    const engine::Vec2 start = leftAligned ? engine::Vec2{r.x + r.w * 0.75f, r.y + r.h / 2}
+                                           : engine::Vec2{r.x + r.w / 2, r.y + r.h + 10};
+    rect.position = {start.x - safe.x, start.y - safe.y};
     rect.size = kFloatSize;
     auto& label = o.add<widgets::Label>();
     label.text = text;
