@@ -81,7 +81,7 @@ void buildShopLook(engine::World& world, GameObject& canvas) {
     auto& feedback = canvas.add<ShopFeedbackController>();
     feedback.canvas = &canvas;
     auto& sound = canvas.add<engine::audio::SoundPlayer>();
-    sound.clip = "pickup";
+    sound.clip = "buy";
     feedback.sound = &sound;
 
     GameObject* shopGems = world.find("txtGemShop");

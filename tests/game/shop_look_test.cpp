@@ -129,9 +129,9 @@ TEST_F(ShopLookTest, APurchaseAnswersWithASoundAndFloatingCopiesOnly) {
         SCOPED_TRACE(c.buy);
         startWith(c.gems);
         tap(c.open);
-        const int before = played("pickup");
+        const int before = played("buy");
         tap(c.buy);
-        EXPECT_EQ(played("pickup"), before + 1);
+        EXPECT_EQ(played("buy"), before + 1);
         EXPECT_EQ(floats(), c.floats);
         for (const auto& [label, shown] : c.labels)
             EXPECT_EQ(text(label), shown) << label;
@@ -146,9 +146,9 @@ TEST_F(ShopLookTest, APurchaseAnswersWithASoundAndFloatingCopiesOnly) {
 TEST_F(ShopLookTest, ARefusedPressIsSilentAndFloatsNothing) {
     startWith(499);
     tap("ShowPopupBuyItem");
-    const int before = played("pickup");
+    const int before = played("buy");
     tap("BuyBombSmall");
-    EXPECT_EQ(played("pickup"), before);
+    EXPECT_EQ(played("buy"), before);
     EXPECT_TRUE(floats().empty());
     EXPECT_EQ(text("txtGemShop"), "499");
 }
