@@ -68,7 +68,7 @@ widgets::Label& owned(engine::World& w, GameObject& box, const char* name, const
                       float x) {
     image(w, std::string("Icon") + name, box, {x, -200}, {60, 60}, sprite);
     GameObject& o = w.create(name, &box);
-    ui::anchored(o, kCentre, {0.0f, 0.5f}, {x + 44, -200}, {200, 64});
+    ui::anchored(o, kCentre, {0.0f, 0.5f}, {x + 44, -200}, {240, 64});
     auto& l = o.add<widgets::Label>();
     l.fontSize = 44;
     l.align = engine::render::TextAlign::Left;
