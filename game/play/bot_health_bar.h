@@ -12,9 +12,9 @@ namespace game {
 // Drawn by two upright sprites on the bot's own object, so the bar adds nothing to the scene.
 class BotHealthBarController : public engine::Behaviour {
 public:
-    static constexpr float kWidth = 0.9f;    // world units at full health
-    static constexpr float kHeight = 0.14f;  // world units
-    static constexpr float kAbove = 0.75f;   // from the bot's centre to the bar's
+    static constexpr float kWidth = 1.0f;    // world units at full health
+    static constexpr float kHeight = 0.16f;  // world units
+    static constexpr float kAbove = 0.8f;    // from the bot's centre to the bar's
 
     // The bot's health now, 0 or less once it is dying.
     std::function<std::int32_t()> health;
