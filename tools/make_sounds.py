@@ -196,6 +196,15 @@ def pickup():
     return finish(mix((0.8, a), (1.0, b, 0.07)), 0.65)
 
 
+def buy():
+    """A purchase: a soft click of coins, then a bright chord of two short bell notes."""
+    rng = random.Random(120)
+    coins = envelope(highpass(noise(rng, 0.06), 2500.0), 0.001, 60.0)
+    low = envelope(tone(0.25, 1319.0, "soft"), 0.002, 14.0)
+    high = envelope(tone(0.3, 1976.0, "soft"), 0.002, 11.0)
+    return finish(mix((0.35, coins), (0.8, low, 0.03), (0.9, high, 0.09)), 0.6)
+
+
 def phrase(notes, shape):
     """(note, start, length) triples, each with a soft attack and a gentle decay."""
     parts = []
@@ -245,6 +254,7 @@ CLIPS = {
     "death": death,
     "click": click,
     "pickup": pickup,
+    "buy": buy,
     "victory": victory,
     "defeat": defeat,
     "bot-shot": bot_shot,

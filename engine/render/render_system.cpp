@@ -80,14 +80,15 @@ void drawWorld(const World& world, Backend& backend, const View& view,
         [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->layer < b->layer; });
     for (const SpriteRenderer* s : sprites) {
         const GameObject& o = s->object();
-        const Vec2 scale = o.lossyScale();
-        const Vec2 centre = toScreen(view, o.position() + physics::drawOffsetOf(o));
+        const Vec2 scale = s->upright ? Vec2{1.0f, 1.0f} : o.lossyScale();
+        const Vec2 centre = toScreen(view, o.position() + physics::drawOffsetOf(o) + s->offset);
         const float w = std::abs(s->size.x * scale.x) * view.pixelsPerUnit;
         const float h = std::abs(s->size.y * scale.y) * view.pixelsPerUnit;
         // A negative x scale is how a template mirrors its art.
         const bool flip = s->flipX != (scale.x < 0);
-        backend.sprite(s->sprite, PixelRect{centre.x - w / 2, centre.y - h / 2, w, h},
-                       o.rotation() + s->rotationOffset, s->tint, flip);
+        const float rotation = s->upright ? 0.0f : o.rotation() + s->rotationOffset;
+        backend.sprite(s->sprite, PixelRect{centre.x - w / 2, centre.y - h / 2, w, h}, rotation,
+                       s->tint, flip);
     }
 }
 
@@ -99,6 +100,11 @@ void drawWidget(const GameObject& o, Backend& backend, bool sticksHidden) {
     const PixelRect pixels = canvas->toPixels(rect);
     const float scale = canvas->scale();
 
+    if (const auto* h = o.get<ui::Halo>(); h && h->shown && !h->sprite.empty()) {
+        const ui::Rect around{rect.x - h->grow, rect.y - h->grow, rect.w + 2 * h->grow,
+                              rect.h + 2 * h->grow};
+        backend.sprite(h->sprite, canvas->toPixels(around), 0.0f, h->color, false);
+    }
     if (const auto* p = o.get<ui::Panel>(); p && p->background)
         backend.fill(pixels, *p->background);
     if (const auto* i = o.get<ui::Image>(); i && !i->sprite.empty())

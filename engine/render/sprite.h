@@ -25,6 +25,11 @@ public:
     float rotationOffset = 0.0f;
     bool flipX = false;
     bool visible = true;
+    // World units from the object's place, never turned with it.
+    Vec2 offset;
+    // Drawn level and at its own size whatever the object's rotation and scale: a bar over a
+    // turning body reads the same from every side.
+    bool upright = false;
 };
 
 // The world's view. It is `viewHeight` world units from bottom to top of the screen, its width

@@ -106,6 +106,17 @@ public:
     void setSprite(std::string s) { sprite = std::move(s); }
 };
 
+// An image drawn under the widget's own content, `grow` canvas units larger on every side, while
+// `shown`: a selection ring, a badge's backing. Not a widget of its own, so it moves with its
+// object and adds nothing to what tools see of the screen.
+class Halo : public Behaviour {
+public:
+    std::string sprite;
+    Color color;
+    float grow = 0.0f;
+    bool shown = true;
+};
+
 // A panel: a plain area with an optional background; a modal one takes every touch meant for
 // what lies beneath it while it is visible.
 class Panel : public Behaviour {

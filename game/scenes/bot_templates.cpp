@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "game/core/tags.h"
 #include "game/enemies/bots.h"
+#include "game/play/bot_health_bar.h"
 #include "game/play/collect_items.h"
 #include "game/scenes/draw_layers.h"
 
@@ -49,25 +50,26 @@ Template botTemplate(const char* name, const char* art, const Layers& layers, co
     auto anim = botAnimation(entry, Bot::kStats.dieState, art);
     // The captain faces its aim plus 90 degrees, the others minus 90; art faces up.
     float artTurn = Bot::kStats.headingOffset > 0 ? 0.0f : 180.0f;
-    return Template{name, [=](GameObject& o) {
-                        o.setTag(std::string(tags::botAI));
-                        draw::addSprite(o, art, {1.1f, 1.1f}, draw::kBot).rotationOffset = artTurn;
-                        o.add<engine::anim::Animator>().controller = anim;
-                        // A turret stands its ground: nothing pushes it.
-                        auto& body = o.add<Body>(Bot::kStats.pattern == BotPattern::Turret
-                                                     ? BodyType::Kinematic
-                                                     : BodyType::Dynamic);
-                        body.addBox({0.8f, 0.8f}).setLayer(layers.solid);
-                        if (Bot::kStats.firingSound)
-                            o.add<engine::audio::SoundPlayer>().clip = "bot-shot";
-                        o.add<engine::audio::SoundPlayer>().clip = "bot-death";
-                        Bot& bot = o.add<Bot>();
-                        bot.BootBullet = shot;
-                        bot.MauVaCham = hit;
-                        bot.Gold = loot.gold;
-                        bot.HopDanAka = crate;
-                        bot.HopMau = loot.hopMau;
-                    }};
+    return Template{
+        name, [=](GameObject& o) {
+            o.setTag(std::string(tags::botAI));
+            draw::addSprite(o, art, {1.1f, 1.1f}, draw::kBot).rotationOffset = artTurn;
+            o.add<engine::anim::Animator>().controller = anim;
+            // A turret stands its ground: nothing pushes it.
+            auto& body = o.add<Body>(Bot::kStats.pattern == BotPattern::Turret ? BodyType::Kinematic
+                                                                               : BodyType::Dynamic);
+            body.addBox({0.8f, 0.8f}).setLayer(layers.solid);
+            if (Bot::kStats.firingSound) o.add<engine::audio::SoundPlayer>().clip = "bot-shot";
+            o.add<engine::audio::SoundPlayer>().clip = "bot-death";
+            Bot& bot = o.add<Bot>();
+            bot.BootBullet = shot;
+            bot.MauVaCham = hit;
+            bot.Gold = loot.gold;
+            bot.HopDanAka = crate;
+            bot.HopMau = loot.hopMau;
+            addBotHealthBar(
+                o, Bot::kStats.health, [&bot] { return bot.flagDie ? 0 : bot.health; }, draw::kBar);
+        }};
 }
 
 }  // namespace

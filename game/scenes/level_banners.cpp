@@ -24,7 +24,9 @@ namespace {
 
 constexpr const char* kPauseButton = "PauseEvent";
 constexpr int kTutorialLevel = 1;
-const Vec2 kMissionTextStart{0.0f, -220.0f};
+// Above the soldier, under the chapter banner: it glides down towards its point and stays clear
+// of the sticks and weapon buttons along the bottom on every screen shape.
+const Vec2 kMissionTextStart{0.0f, 260.0f};
 
 // The first level's tutorial, a page at a time: a title, the pictures of what it is about and
 // a few lines. The first three pages are the controls, the last one how a level is won.
@@ -47,14 +49,14 @@ constexpr TutorialPage kTutorialPages[] = {
       "Shots stop at walls: duck behind a crate."}},
     {"Switch weapons",
      {"ui/btn-pistol", "ui/btn-rifle", "ui/btn-bomb"},
-     {"Pistol (1): it never runs out, and hits twice as hard.",
+     {"Pistol (1): endless, and hits twice as hard as the rifle.",
       "Rifle (2): fast fire while its ammunition lasts.",
-      "Bomb (3): thrown where you aim; only a blast stops a shield bot."}},
+      "Bomb (3): thrown, then bursts; only it hurts shield bots."}},
     {"Win the level",
      {"ui/spawn-point", "objective/bomb-king", "loot/gem"},
-     {"Bots come from three spawn points, one every 10 seconds.",
+     {"Three spawn points each send a bot every 10 seconds.",
       "Clear every wave; keep the guarded device from harm.",
-      "What bots drop flies to you: gems, ammunition, health."}},
+      "Drops fly to the collection point: gems, ammo, health."}},
 };
 
 GameObject& buildPauseButton(World& w, GameObject& canvas, PauseButtonController*& controller) {

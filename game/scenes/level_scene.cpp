@@ -27,6 +27,7 @@
 #include "game/play/player_main_controller.h"
 #include "game/play/threat_markers.h"
 #include "game/play/weapon_buttons.h"
+#include "game/play/weapon_highlight.h"
 #include "game/scenes/bot_templates.h"
 #include "game/scenes/draw_layers.h"
 #include "game/scenes/enemy_templates.h"
@@ -129,11 +130,17 @@ void buildEnemies(World& w, const LevelMap& map, const BotTemplates& bots) {
         w.instantiate(bots.BotSungMay, t.position);
 }
 
+constexpr Vec2 kPistolButton{-600, 130};
+
 template <class Button>
 Button& weaponButton(World& w, GameObject& canvas, const char* name, const char* art,
                      Vec2 position) {
     GameObject& o = w.create(name, &canvas);
     place(o, {1, 0}, position, {170, 170});
+    auto& ring = o.add<widgets::Halo>();
+    ring.sprite = "ui/weapon-ring";
+    ring.grow = 12;
+    ring.shown = false;
     o.add<widgets::Image>().sprite = art;
     o.add<engine::audio::SoundPlayer>().clip = "click";
     Button& b = o.add<Button>();
@@ -199,20 +206,24 @@ void buildLevel(World& world, const LevelMap& map, int level) {
     // The weapon buttons sit low beside the fire stick, no higher than its top: the soldier
     // stands a little above the middle of the screen, clear of them.
     auto& pistolButton = weaponButton<JoyBtSungLucController>(world, canvas, "JoyBtSungLuc",
-                                                              "ui/btn-pistol", {-600, 130});
+                                                              "ui/btn-pistol", kPistolButton);
     auto& rifleButton =
         weaponButton<JoyBtAkaController>(world, canvas, "JoyBtAka", "ui/btn-rifle", {-600, 320});
     auto& bombButton =
         weaponButton<JoyBtBombController>(world, canvas, "JoyBtBomb", "ui/btn-bomb", {-780, 130});
+    // The ammunition label rides on the selected button, on a tag of its own.
+    auto& highlight = canvas.add<WeaponHighlightController>();
     widgets::Label& showDan =
-        game::ui::label(world, "showDan", canvas, {1, 0}, {-780, 320}, {170, 80}, "#", 52);
-    // A left hand gets the move stick on the right, the fire stick and the weapons on the left.
-    canvas.add<ControlSides>().widgets = {run.handle(),
-                                          turn.handle(),
-                                          pistolButton.object().handle(),
-                                          rifleButton.object().handle(),
-                                          bombButton.object().handle(),
-                                          showDan.object().handle()};
+        game::ui::label(world, "showDan", canvas, {1, 0}, kPistolButton + highlight.labelOffset,
+                        {140, 54}, "#", 40);
+    showDan.object().add<widgets::Halo>().sprite = "ui/ammo-tag";
+    highlight.buttons = {&pistolButton.object(), &rifleButton.object(), &bombButton.object()};
+    highlight.label = &showDan.object();
+    // A left hand gets the move stick on the right, the fire stick and the weapons on the left
+    // (the ammunition label follows its button).
+    canvas.add<ControlSides>().widgets = {
+        run.handle(), turn.handle(), pistolButton.object().handle(), rifleButton.object().handle(),
+        bombButton.object().handle()};
 
     HealthBars bars = buildHealthBars(world, canvas, soldier);
     // Built before the end panels, which must lie over the pause button.

@@ -22,6 +22,7 @@
 #include "game/scenes/notice_toast.h"
 #include "game/scenes/options_panel.h"
 #include "game/scenes/pad_name_grid.h"
+#include "game/scenes/shop_look.h"
 #include "game/scenes/ui_builders.h"
 
 namespace game {
@@ -217,13 +218,13 @@ void buildMenuScene(engine::World& world) {
         void (PanelUpgradeController::*buy)();
     };
     const Row rows[] = {
-        {"Full health +40", "statusHealth", "btUpgradeMau", "1500 gems",
+        {"Full health +40", "statusHealth", "btUpgradeMau", "1500",
          &PanelUpgradeController::btUpgradeMau},
-        {"Bomb damage +4", "statusBomb", "btUpgradeBomb", "2000 gems",
+        {"Bomb damage +4", "statusBomb", "btUpgradeBomb", "2000",
          &PanelUpgradeController::btUpgradeBomb},
-        {"Rifle damage +2", "statusAka", "btUpgradeAka", "2000 gems",
+        {"Rifle damage +2", "statusAka", "btUpgradeAka", "2000",
          &PanelUpgradeController::btUpgradeAka},
-        {"Chapter 2 rifle +2", "statusAka2", "ButtonAka2", "2200 gems",
+        {"Chapter 2 rifle +2", "statusAka2", "ButtonAka2", "2200",
          &PanelUpgradeController::btUpgradeAka2},
     };
     widgets::Label* upgradeLabels[4] = {};
@@ -263,16 +264,16 @@ void buildMenuScene(engine::World& world) {
     auto& gemsInShop =
         leftLabel(world, "txtGemShop", ammo.box, kCentre, {0, 240}, {300, 70}, "0", 48);
     button(
-        world, "BuyBulletSmall", ammo.box, kCentre, {-300, 90}, "100 bullets: 500",
+        world, "BuyBulletSmall", ammo.box, kCentre, {-300, 90}, "100 bullets",
         [&shop] { shop.BuyBulletSmall(); }, {540, 130}, 40);
     button(
-        world, "BuyBullettBig", ammo.box, kCentre, {300, 90}, "300 bullets: 1200",
+        world, "BuyBullettBig", ammo.box, kCentre, {300, 90}, "300 bullets",
         [&shop] { shop.BuyBullettBig(); }, {540, 130}, 40);
     button(
-        world, "BuyBombSmall", ammo.box, kCentre, {-300, -70}, "30 bombs: 500",
+        world, "BuyBombSmall", ammo.box, kCentre, {-300, -70}, "30 bombs",
         [&shop] { shop.BuyBombSmall(); }, {540, 130}, 40);
     button(
-        world, "BuyBombtBig", ammo.box, kCentre, {300, -70}, "90 bombs: 1200",
+        world, "BuyBombtBig", ammo.box, kCentre, {300, -70}, "90 bombs",
         [&shop] { shop.BuyBombtBig(); }, {540, 130}, 40);
     ui::backOf(ammo.panel, button(
                                world, "ClosePopupBuyItem", ammo.box, kCentre, {0, -320}, "Close",
@@ -287,7 +288,7 @@ void buildMenuScene(engine::World& world) {
     auto& statusCopy =
         leftLabel(world, "statusMangPopup", livesGems.box, kCentre, {20, 260}, {200, 70}, "", 40);
     button(
-        world, "BuyHealthByGem", livesGems.box, kCentre, {-120, 140}, "1 life: 1500 gems",
+        world, "BuyHealthByGem", livesGems.box, kCentre, {-120, 140}, "1 life",
         [&shop2] { shop2.BuyHealthByGem(); }, {620, 120}, 40);
     auto& lifeAd = button(
         world, "btBuyHealthWithRewardAds", livesGems.box, kCentre, {-120, 10},
@@ -414,6 +415,7 @@ void buildMenuScene(engine::World& world) {
     play.defeatPopup = &noLives.panel;
     play.errorMessage = &levelError.object();
     popup.popupDefeat = &noLives.panel;
+    buildShopLook(world, canvas);
     buildNoticeToast(world, canvas);
 }
 

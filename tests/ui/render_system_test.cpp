@@ -356,3 +356,49 @@ TEST_F(CanvasDrawTest, TheTopModalPanelCoversTheOnesBeneathIt) {
     EXPECT_EQ(backend.drawn(), (std::vector<std::string>{"hud", "#fill", "Defeated", "#fill",
                                                          "Lives", "#fill", "Sure?", "toast"}));
 }
+
+namespace {
+
+// A bar over a turning, scaled body: level, at its own size, its offset never turned with it.
+TEST_F(RenderTest, UprightSpritesIgnoreTheTurnAndScaleOfTheirObject) {
+    SpriteRenderer& body = sprite("body", 0, {2, 1});
+    body.object().setRotation(90);
+    body.object().setLocalScale({2, 2});
+    SpriteRenderer& bar = body.object().add<SpriteRenderer>();
+    bar.sprite = "bar";
+    bar.size = {1, 0.25f};
+    bar.offset = {0.5f, 1};
+    bar.upright = true;
+    h.step();
+    const DrawCall* c = backend.find("bar");
+    ASSERT_NE(c, nullptr);
+    // 2.5 units right and 2 up of the camera at 40 pixels a unit: (400 + 100, 200 - 80).
+    EXPECT_FLOAT_EQ(c->rect.x, 500 - 20);
+    EXPECT_FLOAT_EQ(c->rect.y, 120 - 5);
+    EXPECT_FLOAT_EQ(c->rect.w, 40);
+    EXPECT_FLOAT_EQ(c->rect.h, 10);
+    EXPECT_FLOAT_EQ(c->degrees, 0);
+    EXPECT_FLOAT_EQ(backend.find("body")->degrees, 90) << "the body's own sprite still turns";
+}
+
+// A selection ring: under the widget's image, grown round it, only while shown.
+TEST_F(CanvasDrawTest, AHaloDrawsUnderItsWidgetGrownWhileShown) {
+    GameObject& button = widget("button", {100, 100, 80, 80});
+    button.add<engine::ui::Image>().sprite = "ui/btn";
+    auto& halo = button.add<engine::ui::Halo>();
+    halo.sprite = "ui/ring";
+    halo.grow = 10;
+    h.step();
+    EXPECT_EQ(backend.drawn(), (std::vector<std::string>{"ui/ring", "ui/btn"}));
+    const DrawCall* ring = backend.find("ui/ring");
+    const DrawCall* image = backend.find("ui/btn");
+    const float grown = 10 * canvas->scale();
+    EXPECT_FLOAT_EQ(ring->rect.x, image->rect.x - grown);
+    EXPECT_FLOAT_EQ(ring->rect.w, image->rect.w + 2 * grown);
+    EXPECT_FLOAT_EQ(ring->rect.h, image->rect.h + 2 * grown);
+    halo.shown = false;
+    h.step();
+    EXPECT_EQ(backend.drawn(), (std::vector<std::string>{"ui/btn"}));
+}
+
+}  // namespace
