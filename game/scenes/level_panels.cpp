@@ -62,15 +62,15 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     out.statusH->align = engine::render::TextAlign::Left;
     // Their handlers play the click (through the level's click object) when they lead on.
     ui::silent(ui::button(
-        w, "BtHome", defeat, c, {-420, -180}, "Home", [&buttons] { buttons.BtHome(); }, kButton,
+        w, "BtHome", defeat, c, {-420, -130}, "Home", [&buttons] { buttons.BtHome(); }, kButton,
         ui::ButtonRole::Secondary));
-    ui::silent(ui::button(w, "BtRestart", defeat, c, {0, -180}, "Retry",
+    ui::silent(ui::button(w, "BtRestart", defeat, c, {0, -130}, "Retry",
                           [&buttons] { buttons.BtRestart(); }));
     ui::silent(ui::button(
-        w, "BtNewGame", defeat, c, {420, -180}, "New game", [&buttons] { buttons.BtNewGame(); },
+        w, "BtNewGame", defeat, c, {420, -130}, "New game", [&buttons] { buttons.BtNewGame(); },
         kButton, ui::ButtonRole::Secondary));
     auto& defeatAd = ui::button(
-        w, "btRewardAds", defeat, c, {0, -320}, "Double gems (ad)",
+        w, "btRewardAds", defeat, c, {0, -270}, "Double gems (ad)",
         [&buttons] { buttons.btRewardAds(); }, kAdButton, ui::ButtonRole::Secondary);
     out.PanelDefeat = &defeat;
 
@@ -81,15 +81,15 @@ EndPanels buildEndPanels(engine::World& w, GameObject& canvas) {
     out.victoryGems =
         &countRow(w, victory, "txtGemTitle", "Gems", "IconGem", "loot/gem", "txtGem", 120);
     ui::silent(ui::button(
-        w, "BtHome", victory, c, {-420, -180}, "Home", [&buttons] { buttons.BtHome(); }, kButton,
+        w, "BtHome", victory, c, {-420, -130}, "Home", [&buttons] { buttons.BtHome(); }, kButton,
         ui::ButtonRole::Secondary));
     ui::silent(ui::button(
-        w, "BtRestart", victory, c, {0, -180}, "Replay", [&buttons] { buttons.BtRestart(); },
+        w, "BtRestart", victory, c, {0, -130}, "Replay", [&buttons] { buttons.BtRestart(); },
         kButton, ui::ButtonRole::Secondary));
-    ui::firstFocusOf(victory, ui::silent(ui::button(w, "BtNext", victory, c, {420, -180}, "Next",
+    ui::firstFocusOf(victory, ui::silent(ui::button(w, "BtNext", victory, c, {420, -130}, "Next",
                                                     [&buttons] { buttons.BtNext(); })));
     auto& victoryAd = ui::button(
-        w, "btRewardAds", victory, c, {0, -320}, "Double gems (ad)",
+        w, "btRewardAds", victory, c, {0, -270}, "Double gems (ad)",
         [&buttons] { buttons.btRewardAds(); }, kAdButton, ui::ButtonRole::Secondary);
     out.PanelVictory = &victory;
 
