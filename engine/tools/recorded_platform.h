@@ -27,6 +27,8 @@ public:
         device_.playSound(clip, volume);
     }
     void pauseSounds(bool paused) override { device_.pauseSounds(paused); }
+    void playMusic(const std::string& track) override { device_.playMusic(track); }
+    void setSoundMix(const SoundMix& mix) override { device_.setSoundMix(mix); }
     void vibrate(int milliseconds) override { device_.vibrate(milliseconds); }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return device_.screenWidth(); }
@@ -50,7 +52,7 @@ private:
 };
 
 // The recorded run's device: events, reachability and screen come from the recording, frame by
-// frame; log lines, sounds, vibrations, web addresses and quitting go to `sink` (a headless
+// frame; log lines, sounds, music, vibrations, web addresses and quitting go to `sink` (a headless
 // platform). Whatever the game asks beyond what was recorded is a divergence: the first is kept,
 // with its frame, and the recorded answers run out in a safe way (no events, unreachable).
 class ReplayPlatform final : public Platform {
@@ -66,6 +68,8 @@ public:
         sink_.playSound(clip, volume);
     }
     void pauseSounds(bool paused) override { sink_.pauseSounds(paused); }
+    void playMusic(const std::string& track) override { sink_.playMusic(track); }
+    void setSoundMix(const SoundMix& mix) override { sink_.setSoundMix(mix); }
     void vibrate(int milliseconds) override { sink_.vibrate(milliseconds); }
     void pollEvents(std::vector<input::Event>& out) override;
     int screenWidth() const override { return screen_.width; }
