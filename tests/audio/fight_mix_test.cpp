@@ -1,0 +1,70 @@
+// The sound of a fight as the player hears it: the program in a window (SDL's offscreen video
+// driver) writes what it mixes to a file through SDL's disk audio driver, and the mix of the
+// music, the rifle, the bots' guns and a defeat never reaches full scale.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "program.h"
+
+namespace {
+
+// -1 dBFS: the loudest a sample of the mix may be, with room for a device's own rounding.
+constexpr double kPeakLimit = 0.891;
+constexpr int kRate = 44100;  // SDL_mixer's default, 16-bit stereo
+// Level 22 has bots with machine guns on the player within three seconds, and the built-in
+// player fires back with the rifle: the densest shooting of any level's opening.
+constexpr const char* kFight = "--autoplay --scene 22 --seconds 7";
+
+struct Loudness {
+    double seconds = 0.0;
+    double peak = 0.0;  // of full scale
+    long clipped = 0;   // samples at either end of the scale
+};
+
+Loudness measure(const std::string& bytes) {
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    Loudness out;
+    out.seconds = double(samples.size()) / (2.0 * kRate);
+    int top = 0;
+    for (std::int16_t s : samples) {
+        top = std::max(top, std::abs(int(s)));
+        if (s == INT16_MAX || s == INT16_MIN) ++out.clipped;
+    }
+    out.peak = top / 32768.0;
+    return out;
+}
+
+TEST(FightMix, StaysUnderMinusOneDecibelWithoutAClippedSample) {
+    dftest::TempDir dir;
+    const std::string profile = "--profile " + dftest::shellQuoted(dir / "profile.db");
+    // The tutorial seen, and ammunition for the rifle and the bombs.
+    for (const char* set : {"set-string tutorial seen", "set BulletAka 900", "set Bomb 20"}) {
+        const auto r = dftest::runCommand(
+            dftest::headlessProgram(DUSTFRONT_BINARY, profile + " profile " + set));
+        ASSERT_EQ(r.code, 0) << r.output;
+    }
+    const auto file = dir / "mix.raw";
+    const auto run = dftest::runCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk "
+        "SDL_DISKAUDIOFILE=" +
+        dftest::shellQuoted(file) + " timeout 60 " + dftest::shellQuoted(DUSTFRONT_BINARY) + " " +
+        profile + " " + kFight);
+    ASSERT_EQ(run.code, 0) << run.output;
+
+    const Loudness mix = measure(dftest::fileText(file));
+    // The run was heard: seconds of sound, and a fight in it.
+    ASSERT_GT(mix.seconds, 4.0) << run.output;
+    EXPECT_GT(mix.peak, 0.3) << "hardly a sound: was the fight mixed at all?";
+    EXPECT_LE(mix.peak, kPeakLimit);
+    EXPECT_EQ(mix.clipped, 0);
+}
+
+}  // namespace
