@@ -1,12 +1,14 @@
-// The sound of a fight as the player hears it: the program in a window (SDL's offscreen video
-// driver) writes what it mixes to a file through SDL's disk audio driver, and the mix of the
-// music, the rifle, the bots' guns and a defeat never reaches full scale.
+// The program's sound as the player hears it: in a window (SDL's offscreen video driver) it
+// writes what it mixes to a file through SDL's disk audio driver. The menu plays its music
+// unless muted, and the mix of a fight (the music, the rifle, the bots' guns, a defeat) never
+// reaches full scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,26 +44,38 @@ Loudness measure(const std::string& bytes) {
     return out;
 }
 
-TEST(FightMix, StaysUnderMinusOneDecibelWithoutAClippedSample) {
+// Runs the program with `args` on a fresh profile (the tutorial seen, ammunition for the rifle
+// and the bombs) and `settings` as its settings file; what it mixed.
+Loudness record(const std::string& args, const std::string& settings = "{}") {
     dftest::TempDir dir;
     const std::string profile = "--profile " + dftest::shellQuoted(dir / "profile.db");
-    // The tutorial seen, and ammunition for the rifle and the bombs.
     for (const char* set : {"set-string tutorial seen", "set BulletAka 900", "set Bomb 20"}) {
         const auto r = dftest::runCommand(
             dftest::headlessProgram(DUSTFRONT_BINARY, profile + " profile " + set));
-        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(r.code, 0) << r.output;
     }
+    { std::ofstream(dir / "settings.json") << settings; }
     const auto file = dir / "mix.raw";
     const auto run = dftest::runCommand(
         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk "
         "SDL_DISKAUDIOFILE=" +
         dftest::shellQuoted(file) + " timeout 60 " + dftest::shellQuoted(DUSTFRONT_BINARY) + " " +
-        profile + " " + kFight);
-    ASSERT_EQ(run.code, 0) << run.output;
+        profile + " --settings " + dftest::shellQuoted(dir / "settings.json") + " " + args);
+    EXPECT_EQ(run.code, 0) << run.output;
+    return measure(dftest::fileText(file));
+}
 
-    const Loudness mix = measure(dftest::fileText(file));
+TEST(ProgramSound, TheMenuPlaysItsMusicAndMutedIsSilent) {
+    const Loudness music = record("--scene 0 --seconds 2");
+    ASSERT_GT(music.seconds, 1.0);
+    EXPECT_GT(music.peak, 0.05) << "no music in the menu";
+    EXPECT_EQ(record("--scene 0 --seconds 2", R"({"muted": true})").peak, 0.0);
+}
+
+TEST(ProgramSound, AFightStaysUnderMinusOneDecibelWithoutAClippedSample) {
+    const Loudness mix = record(kFight);
     // The run was heard: seconds of sound, and a fight in it.
-    ASSERT_GT(mix.seconds, 4.0) << run.output;
+    ASSERT_GT(mix.seconds, 4.0);
     EXPECT_GT(mix.peak, 0.3) << "hardly a sound: was the fight mixed at all?";
     EXPECT_LE(mix.peak, kPeakLimit);
     EXPECT_EQ(mix.clipped, 0);
