@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/sound_bank.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,10 +11,13 @@ namespace {
 
 // Small buffers keep a shot's sound close to its flash.
 constexpr int kChunkBytes = 1024;
-// The clips are made to peak near full scale; a fight stacks a rifle's and the bots' shots, an
+// The clips peak at up to 0.8 of full scale; a fight stacks a rifle's and the bots' shots, an
 // explosion and the music, and their sum must stay under -1 dBFS, where SDL_mixer would clip.
 // Measured on recorded fights (tests/audio); the music takes its own share (music_player.cpp).
 constexpr float kEffectGain = 0.45f;
+// Both copies of a clip younger than this: a third, started now, would be lost under them, and
+// cutting one of them off this early would click; the third is not played.
+constexpr Uint64 kYoungestStolenMs = 40;
 
 int mixerVolume(float volume) {
     if (!(volume > 0.0f)) return 0;  // NaN too
@@ -51,6 +56,7 @@ const SoundBank::Clip& SoundBank::clip(const std::string& name) {
         made.group = groups_++;
         const int first = made.group * kVoicesPerClip;
         Mix_AllocateChannels(first + kVoicesPerClip);
+        startedAt_.resize(std::size_t(first + kVoicesPerClip));
         Mix_GroupChannels(first, first + kVoicesPerClip - 1, made.group);
     }
     return clips_.emplace(name, std::move(made)).first->second;
@@ -60,9 +66,13 @@ void SoundBank::play(const std::string& name, float volume) {
     if (!open_ || !(volume > 0.0f)) return;
     const Clip& found = clip(name);
     if (!found.chunk) return;
+    const Uint64 now = SDL_GetTicks64();
     int channel = Mix_GroupAvailable(found.group);
-    if (channel < 0) channel = Mix_GroupOldest(found.group);
-    if (channel < 0) return;
+    if (channel < 0) {
+        channel = Mix_GroupOldest(found.group);
+        if (channel < 0 || now - startedAt_[std::size_t(channel)] < kYoungestStolenMs) return;
+    }
+    startedAt_[std::size_t(channel)] = now;
     // Volume before play: the mixer thread may start the clip the moment it is queued.
     Mix_Volume(channel, mixerVolume(volume * kEffectGain));
     Mix_PlayChannel(channel, found.chunk.get(), 0);

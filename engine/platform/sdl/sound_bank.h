@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform/sdl/sdl_log.h"
 
@@ -14,7 +15,7 @@ namespace engine::sdl {
 
 class SoundBank {
 public:
-    // How many copies of one clip sound at once; a further play takes the oldest one's channel.
+    // How many copies of one clip sound at once; a further play takes the older one's channel.
     static constexpr int kVoicesPerClip = 2;
 
     // Needs SDL's audio subsystem started; without a device it stays silent (and says so once).
@@ -46,6 +47,7 @@ private:
     LogSink log_;
     bool open_ = false;
     int groups_ = 0;
+    std::vector<Uint64> startedAt_;  // SDL ticks at each channel's last start
     std::unordered_map<std::string, Clip> clips_;
 };
 
