@@ -56,9 +56,12 @@ Loudness record(const std::string& args, const std::string& settings = "{}") {
     }
     { std::ofstream(dir / "settings.json") << settings; }
     const auto file = dir / "mix.raw";
+    // The system's video and audio libraries keep some memory until the process ends; leaks of
+    // the game's own are the headless runs' to find. Mesa's software GL draws on threads of its
+    // own, which a sanitizer run cannot see into.
     const auto run = dftest::runCommand(
-        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk "
-        "SDL_DISKAUDIOFILE=" +
+        "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=0 "
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
         dftest::shellQuoted(file) + " timeout 60 " + dftest::shellQuoted(DUSTFRONT_BINARY) + " " +
         profile + " --settings " + dftest::shellQuoted(dir / "settings.json") + " " + args);
     EXPECT_EQ(run.code, 0) << run.output;
