@@ -64,7 +64,10 @@ Loudness record(const std::string& args, const std::string& settings = "{}") {
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
         dftest::shellQuoted(file) + " timeout 60 " + dftest::shellQuoted(DUSTFRONT_BINARY) + " " +
         profile + " --settings " + dftest::shellQuoted(dir / "settings.json") + " " + args);
-    EXPECT_EQ(run.code, 0) << run.output;
+    // The built-in player may lose the level before the end (exit 1, "level N lost"): on a busy
+    // machine a frame simulates more time, and the bots have longer to win.
+    const bool lost = run.code == 1 && run.output.find(" lost ") != std::string::npos;
+    EXPECT_TRUE(run.code == 0 || lost) << run.output;
     return measure(dftest::fileText(file));
 }
 
