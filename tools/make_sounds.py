@@ -103,10 +103,31 @@ def mix(*parts):
     return out
 
 
+# The loudest 50 ms of any clip, as RMS. A held tone at a gunshot's peak sounds far louder than
+# the shot and takes the headroom of the mix, so a clip is as loud as this, or as its peak allows.
+LOUDNESS = 0.25
+LOUDNESS_WINDOW = int(RATE * 0.05)
+
+
+def loudest_rms(samples):
+    window = min(LOUDNESS_WINDOW, len(samples)) or 1
+    energy = sum(x * x for x in samples[:window])
+    best = energy
+    for n in range(window, len(samples)):
+        energy += samples[n] * samples[n] - samples[n - window] * samples[n - window]
+        best = max(best, energy)
+    return math.sqrt(max(best, 0.0) / window)
+
+
 def finish(samples, peak=0.8, fade=0.006):
-    """Scales the loudest sample to `peak` and fades the last few milliseconds to silence."""
+    """Scales the loudest sample to `peak`, or less where the clip would be louder than
+    LOUDNESS, and fades the last few milliseconds to silence."""
     top = max((abs(x) for x in samples), default=0.0) or 1.0
-    out = [x * peak / top for x in samples]
+    gain = peak / top
+    rms = loudest_rms(samples) * gain
+    if rms > LOUDNESS:
+        gain *= LOUDNESS / rms
+    out = [x * gain for x in samples]
     tail = min(len(out), int(RATE * fade))
     for i in range(tail):
         out[len(out) - 1 - i] *= i / tail

@@ -27,8 +27,9 @@ public:
         device_.playSound(clip, volume);
     }
     void pauseSounds(bool paused) override { device_.pauseSounds(paused); }
-    void vibrate(int milliseconds) override { device_.vibrate(milliseconds); }
+    void playMusic(const std::string& track) override { device_.playMusic(track); }
     void setSoundMix(const SoundMix& mix) override { device_.setSoundMix(mix); }
+    void vibrate(int milliseconds) override { device_.vibrate(milliseconds); }
     void setFullscreen(bool on) override { device_.setFullscreen(on); }
     void setFrameCap(int framesPerSecond) override { device_.setFrameCap(framesPerSecond); }
     bool offersFullscreen() const override { return device_.offersFullscreen(); }
@@ -54,7 +55,7 @@ private:
 };
 
 // The recorded run's device: events, reachability and screen come from the recording, frame by
-// frame; log lines, sounds, vibrations, web addresses and quitting go to `sink` (a headless
+// frame; log lines, sounds, music, vibrations, web addresses and quitting go to `sink` (a headless
 // platform). Whatever the game asks beyond what was recorded is a divergence: the first is kept,
 // with its frame, and the recorded answers run out in a safe way (no events, unreachable).
 class ReplayPlatform final : public Platform {
@@ -70,8 +71,9 @@ public:
         sink_.playSound(clip, volume);
     }
     void pauseSounds(bool paused) override { sink_.pauseSounds(paused); }
-    void vibrate(int milliseconds) override { sink_.vibrate(milliseconds); }
+    void playMusic(const std::string& track) override { sink_.playMusic(track); }
     void setSoundMix(const SoundMix& mix) override { sink_.setSoundMix(mix); }
+    void vibrate(int milliseconds) override { sink_.vibrate(milliseconds); }
     void setFullscreen(bool on) override { sink_.setFullscreen(on); }
     void setFrameCap(int framesPerSecond) override { sink_.setFrameCap(framesPerSecond); }
     bool offersFullscreen() const override { return sink_.offersFullscreen(); }

@@ -28,7 +28,8 @@ bool isFile(const std::filesystem::path& path) {
 }
 
 AssetPaths pathsUnder(const std::filesystem::path& root) {
-    return {root / "art", root / "maps", root / "sounds", root / "fonts" / kFontFile};
+    return {root / "art", root / "maps", root / "sounds", root / "fonts" / kFontFile,
+            root / "music"};
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct AssetPaths {
     std::filesystem::path maps;    // levelNN.json
     std::filesystem::path sounds;  // <name>.wav
     std::filesystem::path font;    // a TTF file (DejaVu Sans)
+    std::filesystem::path music;   // <track>.ogg
 };
 // The staged assets folder (the build's dustfront_assets) found from the program's own folder,
 // SDL's base path: <base>/assets, else <base>/../assets. Else the source tree's, with the font

@@ -11,6 +11,7 @@
 #include "engine/platform/sdl/device_bridge.h"
 #include "engine/platform/sdl/event_mapper.h"
 #include "engine/platform/sdl/libraries.h"
+#include "engine/platform/sdl/music_player.h"
 #include "engine/platform/sdl/sdl_backend.h"
 #include "engine/platform/sdl/sdl_handles.h"
 #include "engine/platform/sdl/sdl_platform.h"
@@ -74,6 +75,9 @@ public:
     explicit SdlWindowPlatform(const WindowConfig& config) : config_(config) {
         if (config_.assets.art.empty()) config_.assets = findAssets();
         if (config_.frameCap < 0) config_.frameCap = kDisplayFrameRate;
+        // Until the game sets a mix, the settings' volume and mute are the effects'.
+        mix_.effects = config_.volume;
+        mix_.muted = config_.muted;
     }
 
     bool start(std::string& error);
@@ -86,6 +90,14 @@ public:
     void playSound(const std::string& clip, float volume) override;
     void pauseSounds(bool paused) override {
         if (sounds_) sounds_->pause(paused);
+        if (music_) music_->pause(paused);
+    }
+    void playMusic(const std::string& track) override {
+        if (music_) music_->play(track);
+    }
+    void setSoundMix(const SoundMix& mix) override {
+        mix_ = mix;
+        applySoundMix();
     }
     void vibrate(int milliseconds) override;
     void setFullscreen(bool on) override;
@@ -118,6 +130,7 @@ public:
     const std::vector<std::string>& logLines() const override { return logLines_; }
 
 private:
+    void applySoundMix();
     void refreshSizes();
     void refreshFrameRate();
     void toggleFullscreen();
@@ -132,7 +145,9 @@ private:
     WindowPtr window_;
     RendererPtr renderer_;
     std::unique_ptr<SdlBackend> backend_;
-    std::unique_ptr<SoundBank> sounds_;
+    std::unique_ptr<SoundBank> sounds_;  // null without an audio device, as is music_
+    std::unique_ptr<MusicPlayer> music_;
+    SoundMix mix_;
     std::map<SDL_JoystickID, ControllerPtr> controllers_;
     HapticPtr haptic_;  // closed before its subsystem stops
     EventMapper mapper_;
@@ -190,6 +205,11 @@ bool SdlWindowPlatform::start(std::string& error) {
     if (audio_.started()) {
         sounds_ = std::make_unique<SoundBank>(config_.assets.sounds,
                                               [this](const std::string& line) { log(line); });
+        if (sounds_->open()) {
+            music_ = std::make_unique<MusicPlayer>(config_.assets.music,
+                                                   [this](const std::string& line) { log(line); });
+        }
+        applySoundMix();
     }
     SDL_RendererInfo info;
     vsync_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
@@ -234,8 +254,15 @@ bool SdlWindowPlatform::networkReachable() const {
 }
 
 void SdlWindowPlatform::playSound(const std::string& clip, float volume) {
-    if (config_.muted || !sounds_) return;
-    sounds_->play(clip, std::clamp(config_.volume, 0.0f, 1.0f) * std::clamp(volume, 0.0f, 1.0f));
+    // A clip started while muted or at no volume would stay silent to its end.
+    if (mix_.muted || !(mix_.effects > 0.0f) || !sounds_) return;
+    sounds_->play(clip, std::clamp(volume, 0.0f, 1.0f));
+}
+
+void SdlWindowPlatform::applySoundMix() {
+    // Muted, the music goes on silently, so that it is where it would be when the sound returns.
+    if (sounds_) sounds_->setVolume(mix_.muted ? 0.0f : mix_.effects);
+    if (music_) music_->setVolume(mix_.muted ? 0.0f : mix_.music);
 }
 
 void SdlWindowPlatform::vibrate(int milliseconds) {
