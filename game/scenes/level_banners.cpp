@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "game/core/player_options.h"
 #include "game/outcome/game_victory_control.h"
 #include "game/outcome/pause_tutorial_banners.h"
 #include "game/play/main_camera_controller.h"
@@ -97,7 +99,17 @@ void buildMissionText(World& w, GameObject& canvas, const std::string& mission) 
     text.object().add<PositionToUiRect>();
 }
 
-GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& page, int number) {
+// The pages name the sticks by their side; a left hand has them the other way round.
+std::string onSide(const std::string& line, bool leftHanded) {
+    if (!leftHanded) return line;
+    constexpr std::string_view kLeft = "Left stick", kRight = "Right stick";
+    if (line.starts_with(kLeft)) return std::string(kRight) + line.substr(kLeft.size());
+    if (line.starts_with(kRight)) return std::string(kLeft) + line.substr(kRight.size());
+    return line;
+}
+
+GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& page, int number,
+                              bool leftHanded) {
     GameObject& o = w.create("TutorialPage" + std::to_string(number), &panel);
     ui::fill(o);
     const Vec2 c{0.5f, 0.5f};
@@ -112,13 +124,13 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
         const std::string suffix = std::to_string(number) + "_" + std::to_string(i + 1);
         if (page.pictures[i]) {
             GameObject& image = w.create("imgTutorial" + suffix, &o);
-            const float side = besideLines ? 80.0f : 200.0f;
-            ui::place(image, c, {besideLines ? -590.0f : -610.0f, besideLines ? y : middle},
+            const float side = besideLines ? 80.0f : 180.0f;
+            ui::place(image, c, {besideLines ? -590.0f : -595.0f, besideLines ? y : middle},
                       {side, side});
             image.add<widgets::Image>().sprite = page.pictures[i];
         }
-        widgets::Label& l =
-            ui::label(w, "txtTutorial" + suffix, o, c, {60, y}, {1100, 70}, page.lines[i], 36);
+        widgets::Label& l = ui::label(w, "txtTutorial" + suffix, o, c, {60, y}, {1100, 70},
+                                      onSide(page.lines[i], leftHanded), 36);
         l.align = engine::render::TextAlign::Left;
     }
     return o;
@@ -132,8 +144,9 @@ GameObject& buildTutorial(World& w, GameObject& canvas) {
     ui::label(w, "txtTutorialTitle", panel, {0.5f, 0.5f}, {0, 236}, {1200, 70}, "How to play", 56);
     auto& pages = panel.add<TutorialPages>();
     int number = 1;
+    const bool leftHanded = playerOptions(w).leftHandedSticks;
     for (const TutorialPage& page : kTutorialPages)
-        pages.pages.push_back(&buildTutorialPage(w, panel, page, number++));
+        pages.pages.push_back(&buildTutorialPage(w, panel, page, number++, leftHanded));
     pages.pageNumber =
         &ui::label(w, "txtTutorialPage", panel, {0.5f, 0.5f}, {0, -235}, {300, 50}, "", 34);
     pages.back = &ui::button(

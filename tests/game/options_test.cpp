@@ -285,6 +285,10 @@ TEST_F(LevelOptionsTest, ALevelStartsWithTheSticksOnTheChosenSides) {
     EXPECT_GT(rect("joystickRun").center().x, safe.center().x);
     EXPECT_LT(rect("joystickTurn").center().x, safe.center().x);
     EXPECT_LT(rect("JoyBtBomb").center().x, safe.center().x);
+    // The tutorial names the sticks by the sides they are on.
+    auto line = [&](const char* name) { return h.find(name)->get<engine::ui::Label>()->text; };
+    EXPECT_EQ(line("txtTutorial1_1"), "Right stick: move your soldier.");
+    EXPECT_EQ(line("txtTutorial2_1"), "Left stick: aim; hold it out to fire.");
 }
 
 }  // namespace
