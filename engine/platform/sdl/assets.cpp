@@ -16,6 +16,9 @@ using SdlString = std::unique_ptr<char, SdlFree>;
 
 constexpr const char* kFontFile = "DejaVuSans.ttf";
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFallbackFontFile = "DroidSansFallbackFull.ttf";
+constexpr const char* kDebianFallbackFont =
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 bool isFolder(const std::filesystem::path& path) {
     std::error_code ec;
@@ -28,7 +31,8 @@ bool isFile(const std::filesystem::path& path) {
 }
 
 AssetPaths pathsUnder(const std::filesystem::path& root) {
-    return {root / "art", root / "maps", root / "sounds", root / "fonts" / kFontFile};
+    return {root / "art", root / "maps", root / "sounds", root / "fonts" / kFontFile,
+            root / "fonts" / kFallbackFontFile};
 }
 
 }  // namespace
@@ -55,6 +59,7 @@ AssetPaths findAssets() {
     if (root.empty()) root = DUSTFRONT_SOURCE_ASSETS;
     AssetPaths paths = pathsUnder(root);
     if (!isFile(paths.font)) paths.font = kDebianFont;
+    if (!isFile(paths.fallbackFont)) paths.fallbackFont = kDebianFallbackFont;
     return paths;
 #endif
 }

@@ -14,17 +14,20 @@
 
 namespace engine::sdl {
 
-// Where the game's files are: art (SVG), level maps, sounds (WAV) and the font. Every one is
+// Where the game's files are: art (SVG), level maps, sounds (WAV) and the fonts. Every one is
 // opened through SDL_RWFromFile, so they may lie in a phone's package.
 struct AssetPaths {
     std::filesystem::path art;     // <name>.svg
     std::filesystem::path maps;    // levelNN.json
     std::filesystem::path sounds;  // <name>.wav
     std::filesystem::path font;    // a TTF file (DejaVu Sans)
+    // For the letters `font` lacks (Chinese, Japanese, Korean): Droid Sans Fallback; empty for
+    // none.
+    std::filesystem::path fallbackFont;
 };
 // The staged assets folder (the build's dustfront_assets) found from the program's own folder,
-// SDL's base path: <base>/assets, else <base>/../assets. Else the source tree's, with the font
-// from Debian's fonts-dejavu-core. On Android, the package's assets.
+// SDL's base path: <base>/assets, else <base>/../assets. Else the source tree's, with the fonts
+// from Debian's fonts-dejavu-core and fonts-droid-fallback. On Android, the package's assets.
 AssetPaths findAssets();
 // The first of <base>/assets and <base>/../assets that holds staged assets (its art and maps
 // folders); empty when neither does.
