@@ -16,18 +16,20 @@ namespace {
 
 // The test programs, like build/<preset>/app/dustfront, sit one folder under the build's staged
 // assets, which hold everything the game reads.
-TEST(Assets, TheBuildsStagedFolderIsFoundWithArtMapsSoundsAndTheFont) {
+TEST(Assets, TheBuildsStagedFolderIsFoundWithArtMapsSoundsAndTheFonts) {
     const AssetPaths assets = findAssets();
     const std::filesystem::path staged = DUSTFRONT_STAGED_ASSETS;
     EXPECT_EQ(assets.art, staged / "art");
     EXPECT_EQ(assets.maps, staged / "maps");
     EXPECT_EQ(assets.sounds, staged / "sounds");
     EXPECT_EQ(assets.font, staged / "fonts/DejaVuSans.ttf");
+    EXPECT_EQ(assets.fallbackFont, staged / "fonts/wqy-microhei.ttc");
     for (const char* art : {"ui/stick-base.svg", "ui/stick-knob.svg", "demo/soldier.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(assets.art / art)) << assets.art / art;
     EXPECT_TRUE(std::filesystem::is_regular_file(assets.maps / "level25.json")) << assets.maps;
     EXPECT_TRUE(std::filesystem::is_regular_file(assets.sounds / "pistol.wav")) << assets.sounds;
     EXPECT_TRUE(std::filesystem::is_regular_file(assets.font)) << assets.font;
+    EXPECT_TRUE(std::filesystem::is_regular_file(assets.fallbackFont)) << assets.fallbackFont;
 }
 
 TEST(Assets, StagedFoldersAreFoundBesideTheProgramOrOneFolderUp) {

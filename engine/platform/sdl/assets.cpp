@@ -16,9 +16,8 @@ using SdlString = std::unique_ptr<char, SdlFree>;
 
 constexpr const char* kFontFile = "DejaVuSans.ttf";
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFallbackFontFile = "DroidSansFallbackFull.ttf";
-constexpr const char* kDebianFallbackFont =
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+constexpr const char* kFallbackFontFile = "wqy-microhei.ttc";
+constexpr const char* kDebianFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 bool isFolder(const std::filesystem::path& path) {
     std::error_code ec;

@@ -21,13 +21,13 @@ struct AssetPaths {
     std::filesystem::path maps;    // levelNN.json
     std::filesystem::path sounds;  // <name>.wav
     std::filesystem::path font;    // a TTF file (DejaVu Sans)
-    // For the letters `font` lacks (Chinese, Japanese, Korean): Droid Sans Fallback; empty for
+    // For the letters `font` lacks (Chinese, Japanese, Korean): WenQuanYi Micro Hei; empty for
     // none.
     std::filesystem::path fallbackFont;
 };
 // The staged assets folder (the build's dustfront_assets) found from the program's own folder,
 // SDL's base path: <base>/assets, else <base>/../assets. Else the source tree's, with the fonts
-// from Debian's fonts-dejavu-core and fonts-droid-fallback. On Android, the package's assets.
+// from Debian's fonts-dejavu-core and fonts-wqy-microhei. On Android, the package's assets.
 AssetPaths findAssets();
 // The first of <base>/assets and <base>/../assets that holds staged assets (its art and maps
 // folders); empty when neither does.
