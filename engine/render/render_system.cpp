@@ -114,7 +114,7 @@ FittedText drawText(Backend& backend, const std::string& text, const PixelRect& 
                     float minFontScale, TextFit fit, float scale, Color color, TextAlign align) {
     const float size = fontSize * scale;
     FittedText fitted = fitText(backend, text, box.w, box.h, size, size * minFontScale, fit);
-    backend.text(fitted.text, box, fitted.pixelSize, color, align);
+    backend.text(fitted.drawn(text), box, fitted.pixelSize, color, align);
     return fitted;
 }
 
@@ -164,17 +164,13 @@ void drawWidget(const GameObject& o, Backend& backend, bool sticksHidden, double
     if (const auto* f = o.get<ui::TextField>()) {
         const bool empty = f->text.empty();
         const std::string& text = empty ? f->placeholder : f->text;
-        float pixelSize = f->fontSize * scale;
-        std::string drawn;
-        if (!text.empty()) {
-            FittedText fitted =
-                drawText(backend, text, pixels, f->fontSize, f->minFontScale, f->fit, scale,
-                         shown(empty ? f->placeholderColor : f->color, dim), f->align);
-            pixelSize = fitted.pixelSize;
-            drawn = std::move(fitted.text);
-        }
+        FittedText fitted{f->fontSize * scale, true, {}};
+        if (!text.empty())
+            fitted = drawText(backend, text, pixels, f->fontSize, f->minFontScale, f->fit, scale,
+                              shown(empty ? f->placeholderColor : f->color, dim), f->align);
         if (f->focused && caretOn(*f, realTime))
-            drawCaret(backend, *f, pixels, drawn, empty, pixelSize, scale, shown(f->color, dim));
+            drawCaret(backend, *f, pixels, fitted.drawn(text), empty, fitted.pixelSize, scale,
+                      shown(f->color, dim));
     }
 }
 

@@ -69,7 +69,7 @@ bool fitsBox(TextSize size, float boxWidth, float boxHeight) {
 
 FittedText fitText(const Backend& backend, const std::string& utf8, float boxWidth, float boxHeight,
                    float pixelSize, float minPixelSize, TextFit fit) {
-    FittedText out{utf8, pixelSize, true};
+    FittedText out{pixelSize, true, {}};
     if (fit == TextFit::Overflow || utf8.empty() || !(pixelSize > 1.0f)) return out;
     const TextSize full = backend.measureText(utf8, pixelSize);
     if (fitsBox(full, boxWidth, boxHeight)) return out;
@@ -107,8 +107,8 @@ FittedText fitText(const Backend& backend, const std::string& utf8, float boxWid
         else
             hi = mid - 1;
     }
-    out.text = cut(utf8, starts, lo);
-    out.fits = fits(out.text, size);
+    out.cut = cut(utf8, starts, lo);
+    out.fits = fits(out.cut, size);
     return out;
 }
 

@@ -14,9 +14,13 @@ enum class TextFit {
 };
 
 struct FittedText {
-    std::string text;
     float pixelSize = 0;
     bool fits = true;  // false when even the floor (and the cut) left it too big
+    // What is drawn in the text's place when it was cut; empty when the whole text is drawn (a
+    // text that fits costs no copy, every frame).
+    std::string cut;
+
+    const std::string& drawn(const std::string& whole) const { return cut.empty() ? whole : cut; }
 };
 
 // How `utf8` is drawn in a box of boxWidth x boxHeight pixels, at most at pixelSize and at least

@@ -56,7 +56,7 @@ TEST(FitText, ShrinksToTheLargestWholePixelSizeThatFitsThenCutsWithAnEllipsis) {
     };
     for (const Case& c : cases) {
         const auto fitted = fitText(b, c.text, c.boxW, c.boxH, c.size, c.floor, c.fit);
-        EXPECT_EQ(fitted.text, c.drawn) << c.what;
+        EXPECT_EQ(fitted.drawn(c.text), c.drawn) << c.what;
         EXPECT_FLOAT_EQ(fitted.pixelSize, c.drawnSize) << c.what;
         EXPECT_EQ(fitted.fits, c.fits) << c.what;
     }
