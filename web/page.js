@@ -86,6 +86,7 @@
   const typed = [];
   let entryText = '';
   let entryShown = false;
+  let entryMost = 0;  // code points the game's field takes; 0 for no limit
   function showTextEntry(x, y, w, h, text, maxLength) {
     const ratio = window.devicePixelRatio || 1;
     Object.assign(textEntry.style, {
@@ -96,7 +97,9 @@
       entryText = text;
       textEntry.value = text;
     }
-    textEntry.maxLength = maxLength > 0 ? maxLength * 2 : 524288;  // code points, not UTF-16
+    // The input counts UTF-16 units: room for the longest letters, cut to code points on input.
+    entryMost = maxLength > 0 ? maxLength : 0;
+    textEntry.maxLength = maxLength > 0 ? maxLength * 2 : 524288;
     if (!entryShown) {
       entryShown = true;
       textEntry.hidden = false;
@@ -110,7 +113,13 @@
     textEntry.hidden = true;
   }
   textEntry.addEventListener('input', () => {
-    const now = Array.from(textEntry.value);
+    let now = Array.from(textEntry.value);
+    // What the game's field would not take stays out of the input too, so the two agree on
+    // what a backspace takes away.
+    if (entryMost > 0 && now.length > entryMost) {
+      now = now.slice(0, entryMost);
+      textEntry.value = now.join('');
+    }
     const before = Array.from(entryText);
     let same = 0;
     while (same < now.length && same < before.length && now[same] === before[same]) ++same;

@@ -10,6 +10,8 @@ namespace engine::ui::utf8 {
 // follow (a broken sequence counts only as long as it goes on).
 std::size_t sequenceLength(const std::string& text, std::size_t at);
 std::size_t codePoints(const std::string& text);
+// The code point of the sequence that starts at `at`; U+FFFD for a broken one.
+char32_t decode(const std::string& text, std::size_t at);
 // The first `limit` code points.
 std::string truncated(std::string text, std::size_t limit);
 // Drops the last code point, whatever its length in bytes.

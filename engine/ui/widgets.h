@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/render/backend.h"
 #include "engine/render/color.h"
+#include "engine/render/text_fit.h"
 
 namespace engine::ui {
 
@@ -92,6 +93,10 @@ public:
     float fontSize = 36.0f;  // canvas units
     Color color;
     render::TextAlign align = render::TextAlign::Center;
+    // How a text too big for the box is drawn. Only the drawing changes: code reads `text` back.
+    render::TextFit fit = render::TextFit::Shrink;
+    // The smallest share of fontSize that fitting shrinks the text to, to stay legible.
+    float minFontScale = 0.6f;
 
     const std::string& getText() const { return text; }
     void setText(std::string t) { text = std::move(t); }
@@ -137,6 +142,9 @@ public:
     std::string operation;
     std::function<void()> onClick;
     bool interactable = true;
+    // Drawn dimmed, with everything on it, while it still takes presses: for a press that does
+    // nothing now (OK with no name typed) or a price out of reach, which tells the player why.
+    bool looksDisabled = false;
 
     void click() {
         if (interactable && onClick) onClick();
@@ -159,6 +167,10 @@ public:
     Color color;
     Color placeholderColor{1.0f, 1.0f, 1.0f, 0.5f};
     render::TextAlign align = render::TextAlign::Left;
+    render::TextFit fit = render::TextFit::Shrink;
+    float minFontScale = 0.6f;
+    // While focused, a caret after the text shows where typing goes; it blinks with real time.
+    float caretBlinkSeconds = 0.5f;  // on for this long, then off as long; 0 keeps it steady
 
     void setText(std::string t);
     // Typed text and backspace; limited to maxLength code points.

@@ -20,6 +20,8 @@ constexpr Vec2 kPlateSize{360, 100};
 constexpr Vec2 kBarSize{320, 40};
 constexpr float kBarLeft = 20.0f;
 constexpr float kBarY = 26.0f;  // centre line of the bar, up from the plate's bottom
+// A name smaller than this share of its size is hard to read on a phone.
+constexpr float kNameMinFontScale = 0.7f;
 // Thin across the loot's way in, tall enough that a slightly curved path still crosses it; the
 // physics sweeps fast bodies, so loot at full speed cannot jump it.
 constexpr Vec2 kCollectorSize{0.2f, 2.0f};
@@ -67,6 +69,9 @@ HealthPlate buildHealthPlate(engine::World& world, GameObject& parent, const std
     p.textHealth = &p.health->object();
     p.name = &plateLabel(world, "textName", plate,
                          {kBarLeft + kBarSize.x / 2, kPlateSize.y - kBarSize.y / 2}, 30);
+    // A name is the player's own: smaller first, then cut, never out of the plate.
+    p.name->fit = engine::render::TextFit::ShrinkThenEllipsis;
+    p.name->minFontScale = kNameMinFontScale;
     return p;
 }
 

@@ -1,6 +1,7 @@
 // The level's collection point and health plate: built by the level scene, wired by it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/core/world.h"
@@ -32,6 +33,12 @@ struct HealthPlate {
     engine::ui::Label* health = nullptr;
     engine::ui::Label* name = nullptr;
 };
+
+// The longest name the plate's name box shows whole, of the widest letters (Cyrillic Щ, Ж, Ю), at
+// every supported screen without shrinking under its floor: the name field takes no more. 1280x720
+// shows 14, but 2400x1080 rounds its letters wider and shows 13. A longer name (stored before) is
+// drawn cut with "…".
+constexpr std::size_t kPlateNameLength = 13;
 
 // An empty plate under `parent`, anchored at `anchor` and moved by `position` (canvas units).
 HealthPlate buildHealthPlate(engine::World& world, engine::GameObject& parent,

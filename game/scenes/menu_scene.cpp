@@ -19,6 +19,7 @@
 #include "game/play/health_bars.h"
 #include "game/scenes/ad_buttons.h"
 #include "game/scenes/level_hud.h"
+#include "game/scenes/name_ok_look.h"
 #include "game/scenes/notice_toast.h"
 #include "game/scenes/options_panel.h"
 #include "game/scenes/pad_name_grid.h"
@@ -363,8 +364,13 @@ void buildMenuScene(engine::World& world) {
     field.fontSize = 52;
     field.align = engine::render::TextAlign::Center;
     field.focused = true;  // the keyboard is up as soon as the panel shows
+    field.maxLength = kPlateNameLength;
     widgets::Button& nameOk = button(world, "EnterName", name.box, kCentre, {0, -160}, "OK",
                                      [&enterName] { enterName.EnterName(); }, {380, 120});
+    // OK with no name does nothing: it looks so until a letter is typed.
+    auto& okLook = nameOk.object().add<DisabledWhileEmpty>();
+    okLook.field = &field;
+    okLook.lateTick();
     buildPadNameGrid(world, name.box, field, nameOk.object());
 
     // After an erase, the only way on is out.

@@ -16,7 +16,7 @@ namespace {
 
 // The test programs, like build/<preset>/app/dustfront, sit one folder under the build's staged
 // assets, which hold everything the game reads.
-TEST(Assets, TheBuildsStagedFolderIsFoundWithArtMapsSoundsMusicAndTheFont) {
+TEST(Assets, TheBuildsStagedFolderIsFoundWithArtMapsSoundsMusicAndTheFonts) {
     const AssetPaths assets = findAssets();
     const std::filesystem::path staged = DUSTFRONT_STAGED_ASSETS;
     EXPECT_EQ(assets.art, staged / "art");
@@ -24,6 +24,7 @@ TEST(Assets, TheBuildsStagedFolderIsFoundWithArtMapsSoundsMusicAndTheFont) {
     EXPECT_EQ(assets.sounds, staged / "sounds");
     EXPECT_EQ(assets.font, staged / "fonts/DejaVuSans.ttf");
     EXPECT_EQ(assets.music, staged / "music");
+    EXPECT_EQ(assets.fallbackFont, staged / "fonts/wqy-microhei.ttc");
     for (const char* art : {"ui/stick-base.svg", "ui/stick-knob.svg", "demo/soldier.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(assets.art / art)) << assets.art / art;
     EXPECT_TRUE(std::filesystem::is_regular_file(assets.maps / "level25.json")) << assets.maps;
@@ -31,6 +32,7 @@ TEST(Assets, TheBuildsStagedFolderIsFoundWithArtMapsSoundsMusicAndTheFont) {
     for (const char* track : {"menu.ogg", "desert.ogg", "city.ogg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(assets.music / track)) << assets.music;
     EXPECT_TRUE(std::filesystem::is_regular_file(assets.font)) << assets.font;
+    EXPECT_TRUE(std::filesystem::is_regular_file(assets.fallbackFont)) << assets.fallbackFont;
 }
 
 TEST(Assets, StagedFoldersAreFoundBesideTheProgramOrOneFolderUp) {

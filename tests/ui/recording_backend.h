@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/backend.h"
+#include "engine/ui/utf8.h"
 
 namespace uitest {
 
@@ -41,6 +42,15 @@ public:
         calls.push_back({DrawCall::Kind::Text, utf8, rect, 0, color, false, pixelSize});
     }
     void end() override { calls.push_back({DrawCall::Kind::End, "", {}, 0, {}, false, 0}); }
+    engine::render::TextSize measureText(const std::string& utf8, float pixelSize) const override {
+        if (letterEms <= 0) return Backend::measureText(utf8, pixelSize);
+        const auto letters = static_cast<float>(engine::ui::utf8::codePoints(utf8));
+        return {letters * letterEms * pixelSize, utf8.empty() ? 0.0f : pixelSize};
+    }
+
+    // Every letter this many ems wide and a line one em high, for exact sizes in tests of
+    // fitting; 0 keeps the estimate every backend without fonts gives.
+    float letterEms = 0;
 
     // Sprite names and texts in drawing order; fills show as "#fill".
     std::vector<std::string> drawn() const {

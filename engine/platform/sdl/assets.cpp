@@ -16,6 +16,8 @@ using SdlString = std::unique_ptr<char, SdlFree>;
 
 constexpr const char* kFontFile = "DejaVuSans.ttf";
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFallbackFontFile = "wqy-microhei.ttc";
+constexpr const char* kDebianFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 bool isFolder(const std::filesystem::path& path) {
     std::error_code ec;
@@ -29,7 +31,7 @@ bool isFile(const std::filesystem::path& path) {
 
 AssetPaths pathsUnder(const std::filesystem::path& root) {
     return {root / "art", root / "maps", root / "sounds", root / "fonts" / kFontFile,
-            root / "music"};
+            root / "music", root / "fonts" / kFallbackFontFile};
 }
 
 }  // namespace
@@ -56,6 +58,7 @@ AssetPaths findAssets() {
     if (root.empty()) root = DUSTFRONT_SOURCE_ASSETS;
     AssetPaths paths = pathsUnder(root);
     if (!isFile(paths.font)) paths.font = kDebianFont;
+    if (!isFile(paths.fallbackFont)) paths.fallbackFont = kDebianFallbackFont;
     return paths;
 #endif
 }

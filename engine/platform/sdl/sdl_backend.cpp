@@ -21,7 +21,7 @@ SDL_FRect toFRect(const render::PixelRect& rect) {
 SdlBackend::SdlBackend(SDL_Renderer* renderer, const AssetPaths& assets, LogSink log)
     : renderer_(renderer),
       sprites_(std::make_unique<SpriteCache>(renderer, assets.art, log)),
-      texts_(std::make_unique<TextCache>(renderer, assets.font, log)) {}
+      texts_(std::make_unique<TextCache>(renderer, assets.font, assets.fallbackFont, log)) {}
 
 SdlBackend::~SdlBackend() = default;
 
@@ -83,6 +83,12 @@ void SdlBackend::text(const std::string& utf8, const render::PixelRect& rect, fl
     const SDL_FRect dst{std::round(x), std::round(rect.y + (rect.h - h) / 2), w, h};
     SDL_SetTextureAlphaMod(rendered.texture, c.a);
     SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &dst);
+}
+
+render::TextSize SdlBackend::measureText(const std::string& utf8, float pixelSize) const {
+    if (!std::isfinite(pixelSize)) return {};
+    const TextCache::Size size = texts_->measure(utf8, int(std::lround(pixelSize)));
+    return {float(size.width), float(size.height)};
 }
 
 void SdlBackend::end() {

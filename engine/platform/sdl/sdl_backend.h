@@ -31,6 +31,8 @@ public:
     void fill(const render::PixelRect& rect, Color color) override;
     void text(const std::string& utf8, const render::PixelRect& rect, float pixelSize, Color color,
               render::TextAlign align) override;
+    // The real fonts' size of the text, as text() draws it.
+    render::TextSize measureText(const std::string& utf8, float pixelSize) const override;
     void end() override;
 
     // Drops every texture and font; needed when the renderer lost its textures (a phone's

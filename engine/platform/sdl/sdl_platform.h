@@ -14,7 +14,7 @@
 
 namespace engine::sdl {
 
-// Where the game's files are: art (SVG), level maps, sounds (WAV) and the font. Every one is
+// Where the game's files are: art (SVG), level maps, sounds (WAV) and the fonts. Every one is
 // opened through SDL_RWFromFile, so they may lie in a phone's package.
 struct AssetPaths {
     std::filesystem::path art;     // <name>.svg
@@ -22,10 +22,13 @@ struct AssetPaths {
     std::filesystem::path sounds;  // <name>.wav
     std::filesystem::path font;    // a TTF file (DejaVu Sans)
     std::filesystem::path music;   // <track>.ogg
+    // For the letters `font` lacks (Chinese, Japanese, Korean): WenQuanYi Micro Hei; empty for
+    // none.
+    std::filesystem::path fallbackFont;
 };
 // The staged assets folder (the build's dustfront_assets) found from the program's own folder,
-// SDL's base path: <base>/assets, else <base>/../assets. Else the source tree's, with the font
-// from Debian's fonts-dejavu-core. On Android, the package's assets.
+// SDL's base path: <base>/assets, else <base>/../assets. Else the source tree's, with the fonts
+// from Debian's fonts-dejavu-core and fonts-wqy-microhei. On Android, the package's assets.
 AssetPaths findAssets();
 // The first of <base>/assets and <base>/../assets that holds staged assets (its art and maps
 // folders); empty when neither does.

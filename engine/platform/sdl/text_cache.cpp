@@ -1,6 +1,9 @@
 #include "engine/platform/sdl/text_cache.h"
 
+#include <algorithm>
 #include <functional>
+
+#include "engine/ui/utf8.h"
 
 namespace engine::sdl {
 
@@ -9,6 +12,12 @@ namespace {
 // A UI that rescales with the window asks for a new size on every resize; past this many the
 // fonts are all closed and reopened as needed.
 constexpr std::size_t kMaxFonts = 16;
+// Every label is measured every frame; past this many texts the measures start again.
+constexpr std::size_t kMaxSizes = 2048;
+
+bool provides(TTF_Font* font, char32_t c) {
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) != 0;
+}
 
 }  // namespace
 
@@ -19,37 +28,131 @@ std::size_t TextCache::KeyHash::operator()(const KeyView& key) const {
     return h;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile, LogSink log,
-                     std::size_t capacity)
+TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile,
+                     std::filesystem::path fallbackFile, LogSink log, std::size_t capacity)
     : renderer_(renderer),
       fontFile_(std::move(fontFile)),
+      fallbackFile_(std::move(fallbackFile)),
       log_(std::move(log)),
       capacity_(capacity < 1 ? 1 : capacity) {
     if (!ttf_.started()) log_(std::string("SDL_ttf would not start: ") + TTF_GetError());
+    fallbackFailed_ = fallbackFile_.empty();
 }
 
 void TextCache::clear() {
     index_.clear();
     entries_.clear();
+    sizes_.clear();
     fonts_.clear();
 }
 
-TTF_Font* TextCache::font(int pixelSize) {
-    if (auto found = fonts_.find(pixelSize); found != fonts_.end()) return found->second.get();
-    if (fontFailed_ || !ttf_.started()) return nullptr;
-    if (fonts_.size() >= kMaxFonts) fonts_.clear();
+TextCache::FontPtr TextCache::open(const std::filesystem::path& file, int pixelSize, bool& failed) {
     // TTF_OpenFont's points are at 72 dpi, so points and pixels are the same number. Through
     // SDL_RWops, which reads a phone's package as well as a folder; the font owns the file.
     FontPtr opened;
-    if (SDL_RWops* file = SDL_RWFromFile(fontFile_.string().c_str(), "rb"))
-        opened.reset(TTF_OpenFontRW(file, 1, pixelSize));
+    if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb"))
+        opened.reset(TTF_OpenFontRW(rw, 1, pixelSize));
     if (!opened) {
-        fontFailed_ = true;
-        log_("font " + fontFile_.string() + " would not open (" + TTF_GetError() +
-             "); text is not drawn");
+        failed = true;
+        log_("font " + file.string() + " would not open (" + TTF_GetError() + ")");
+    }
+    return opened;
+}
+
+const TextCache::Faces* TextCache::faces(int pixelSize) {
+    if (auto found = fonts_.find(pixelSize); found != fonts_.end()) return &found->second;
+    if (fontFailed_ || !ttf_.started()) return nullptr;
+    if (fonts_.size() >= kMaxFonts) fonts_.clear();
+    Faces made;
+    made.main = open(fontFile_, pixelSize, fontFailed_);
+    if (!made.main) {
+        log_("text is not drawn");
         return nullptr;
     }
-    return fonts_.emplace(pixelSize, std::move(opened)).first->second.get();
+    if (!fallbackFailed_) made.fallback = open(fallbackFile_, pixelSize, fallbackFailed_);
+    return &fonts_.emplace(pixelSize, std::move(made)).first->second;
+}
+
+std::vector<TextCache::Run> TextCache::runs(const std::string& utf8, const Faces& faces) const {
+    std::vector<Run> out;
+    std::size_t start = 0;
+    TTF_Font* current = nullptr;
+    for (std::size_t i = 0; i < utf8.size(); i += ui::utf8::sequenceLength(utf8, i)) {
+        const char32_t c = ui::utf8::decode(utf8, i);
+        TTF_Font* font = faces.main.get();
+        if (!provides(font, c) && provides(faces.fallback.get(), c)) font = faces.fallback.get();
+        if (font != current && i > start) {
+            out.push_back({std::string_view(utf8).substr(start, i - start), current});
+            start = i;
+        }
+        current = font;
+    }
+    if (start < utf8.size()) out.push_back({std::string_view(utf8).substr(start), current});
+    return out;
+}
+
+SurfacePtr TextCache::render(const std::string& utf8, const Faces& faces, SDL_Color color) const {
+    const SDL_Color opaque{color.r, color.g, color.b, 255};
+    const std::vector<Run> parts = runs(utf8, faces);
+    if (parts.size() == 1 && parts.front().font == faces.main.get())
+        return SurfacePtr(TTF_RenderUTF8_Blended(faces.main.get(), utf8.c_str(), opaque));
+
+    // Each run drawn alone, then laid side by side with their baselines on one line.
+    std::vector<SurfacePtr> drawn;
+    int width = 0, ascent = 0, below = 0;
+    for (const Run& run : parts) {
+        SurfacePtr s(TTF_RenderUTF8_Blended(run.font, std::string(run.text).c_str(), opaque));
+        if (!s) return nullptr;
+        width += s->w;
+        ascent = std::max(ascent, TTF_FontAscent(run.font));
+        below = std::max(below, s->h - TTF_FontAscent(run.font));
+        drawn.push_back(std::move(s));
+    }
+    SurfacePtr out(
+        SDL_CreateRGBSurfaceWithFormat(0, width, ascent + below, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    int x = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SDL_Surface* s = drawn[i].get();
+        // Copied as they are, coverage in alpha: the runs do not overlap.
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_Rect at{x, ascent - TTF_FontAscent(parts[i].font), s->w, s->h};
+        SDL_BlitSurface(s, nullptr, out.get(), &at);
+        x += s->w;
+    }
+    return out;
+}
+
+TextCache::Size TextCache::measure(const std::string& utf8, int pixelSize) {
+    if (utf8.empty() || pixelSize < 1) return {};
+    if (auto found = sizes_.find(KeyView{utf8, pixelSize, 0}); found != sizes_.end())
+        return found->second;
+    const Faces* chosen = faces(pixelSize);
+    if (!chosen) return {};
+    Size size;
+    int ascent = 0, below = 0;
+    for (const Run& run : runs(utf8, *chosen)) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(run.font, std::string(run.text).c_str(), &w, &h) != 0) continue;
+        size.width += w;
+        ascent = std::max(ascent, TTF_FontAscent(run.font));
+        below = std::max(below, h - TTF_FontAscent(run.font));
+    }
+    size.height = ascent + below;
+    if (sizes_.size() >= kMaxSizes) sizes_.clear();
+    sizes_.emplace(Key{utf8, pixelSize, 0}, size);
+    return size;
+}
+
+std::size_t TextCache::missingGlyphs(const std::string& utf8, int pixelSize) {
+    const Faces* chosen = faces(pixelSize);
+    std::size_t missing = 0;
+    for (std::size_t i = 0; i < utf8.size(); i += ui::utf8::sequenceLength(utf8, i)) {
+        const char32_t c = ui::utf8::decode(utf8, i);
+        if (!chosen || (!provides(chosen->main.get(), c) && !provides(chosen->fallback.get(), c)))
+            ++missing;
+    }
+    return missing;
 }
 
 TextCache::Rendered TextCache::get(const std::string& utf8, int pixelSize, SDL_Color color) {
@@ -62,10 +165,9 @@ TextCache::Rendered TextCache::get(const std::string& utf8, int pixelSize, SDL_C
         return {entry.texture.get(), entry.width, entry.height};
     }
 
-    TTF_Font* chosen = font(pixelSize);
+    const Faces* chosen = faces(pixelSize);
     if (!chosen) return {};
-    const SurfacePtr surface(
-        TTF_RenderUTF8_Blended(chosen, utf8.c_str(), SDL_Color{color.r, color.g, color.b, 255}));
+    const SurfacePtr surface = render(utf8, *chosen, color);
     if (!surface) return {};
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!texture) return {};

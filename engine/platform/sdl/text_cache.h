@@ -1,5 +1,7 @@
 // Text rendered by SDL_ttf into textures: fonts by pixel size, and the most recently drawn
-// (text, size, colour) textures, so a static label costs one copy a frame.
+// (text, size, colour) textures, so a static label costs one copy a frame. Letters the main
+// font lacks (a name in Chinese) come from a fallback font: the text is cut into runs by the
+// font that has each letter, and the runs are drawn side by side on one baseline.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform/sdl/libraries.h"
 #include "engine/platform/sdl/sdl_handles.h"
@@ -28,12 +31,21 @@ public:
         int width = 0, height = 0;
     };
 
-    TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile, LogSink log,
-              std::size_t capacity = 256);
+    struct Size {
+        int width = 0, height = 0;
+    };
+
+    // An empty fallbackFile, or one that does not open, leaves every letter to the main font.
+    TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile,
+              std::filesystem::path fallbackFile, LogSink log, std::size_t capacity = 256);
 
     // The texture of `utf8` at `pixelSize` in `color` (its alpha is left to the caller), or one
     // with a null texture when there is nothing to draw or no font.
     Rendered get(const std::string& utf8, int pixelSize, SDL_Color color);
+    // The size get() gives the texture, without drawing it.
+    Size measure(const std::string& utf8, int pixelSize);
+    // How many of the text's letters neither font has (each would show as a box).
+    std::size_t missingGlyphs(const std::string& utf8, int pixelSize);
     void clear();
     std::size_t size() const { return entries_.size(); }
 
@@ -73,17 +85,33 @@ private:
         void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
     };
     using FontPtr = std::unique_ptr<TTF_Font, FontClose>;
+    struct Faces {
+        FontPtr main, fallback;
+    };
+    struct Run {
+        std::string_view text;
+        TTF_Font* font = nullptr;
+    };
 
-    TTF_Font* font(int pixelSize);
+    // Both fonts at a size; null when the main font cannot open.
+    const Faces* faces(int pixelSize);
+    FontPtr open(const std::filesystem::path& file, int pixelSize, bool& failed);
+    // The text cut where the font that has the letters changes; a letter neither has stays with
+    // the main font.
+    std::vector<Run> runs(const std::string& utf8, const Faces& faces) const;
+    SurfacePtr render(const std::string& utf8, const Faces& faces, SDL_Color color) const;
 
     TtfGuard ttf_;  // first, so that the fonts close before the library stops
     SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;
+    std::filesystem::path fallbackFile_;
     LogSink log_;
     std::size_t capacity_;
     bool fontFailed_ = false;
-    std::map<int, FontPtr> fonts_;
-    std::list<Entry> entries_;  // most recently used first
+    bool fallbackFailed_ = false;
+    std::map<int, Faces> fonts_;
+    std::unordered_map<Key, Size, KeyHash, KeyEqual> sizes_;  // measured texts, colour 0
+    std::list<Entry> entries_;                                // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash, KeyEqual> index_;
 };
 
