@@ -13,32 +13,19 @@ namespace widgets = engine::ui;
 using engine::Color;
 using engine::GameObject;
 
-constexpr Color kDimmed{0.5f, 0.5f, 0.53f, 1.0f};
-constexpr float kDimmedTextAlpha = 0.55f;
 constexpr Color kSpentColor{1.0f, 0.55f, 0.45f, 1.0f};
 constexpr Color kGainedColor{0.55f, 1.0f, 0.55f, 1.0f};
 constexpr float kFloatFont = 46;
 constexpr engine::Vec2 kFloatSize{260, 70};
 
-void dimLabels(GameObject& o, bool disabled) {
-    for (GameObject* c : o.children()) {
-        // Only the alpha: a caption keeps whatever colour its button's role gave it.
-        if (auto* l = c->get<widgets::Label>()) l->color.a = disabled ? kDimmedTextAlpha : 1.0f;
-        if (auto* i = c->get<widgets::Image>()) i->color = disabled ? kDimmed : Color{};
-    }
-}
-
 }  // namespace
 
 void setDisabledLook(widgets::Button& button, bool disabled) {
-    if (auto* image = button.object().get<widgets::Image>())
-        image->color = disabled ? kDimmed : Color{};
-    dimLabels(button.object(), disabled);
+    button.looksDisabled = disabled;
 }
 
 bool hasDisabledLook(const widgets::Button& button) {
-    const auto* image = button.object().get<widgets::Image>();
-    return image && image->color == kDimmed;
+    return button.looksDisabled;
 }
 
 void ShopFeedbackController::watch() {
