@@ -26,6 +26,7 @@ namespace {
 
 constexpr const char* kPauseButton = "PauseEvent";
 constexpr int kTutorialLevel = 1;
+constexpr engine::Color kPageTitleColor{1.0f, 0.82f, 0.45f, 1.0f};
 // Above the soldier, under the chapter banner: it glides down towards its point and stays clear
 // of the sticks and weapon buttons along the bottom on every screen shape.
 const Vec2 kMissionTextStart{0.0f, 260.0f};
@@ -113,8 +114,10 @@ GameObject& buildTutorialPage(World& w, GameObject& panel, const TutorialPage& p
     GameObject& o = w.create("TutorialPage" + std::to_string(number), &panel);
     ui::fill(o);
     const Vec2 c{0.5f, 0.5f};
-    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 155}, {1200, 70},
-              page.title, 50);
+    // In the cards' gold, so that it reads as the page's heading under the card's own title.
+    ui::label(w, "txtTutorialPageTitle" + std::to_string(number), o, c, {0, 150}, {1200, 70},
+              page.title, 50)
+        .color = kPageTitleColor;
     // Lines on the right; on the left one large picture, or a small one beside each line.
     constexpr float kFirstLine = 65, kLineStep = 90;
     const bool besideLines = page.pictures.back() != nullptr;
@@ -150,11 +153,11 @@ GameObject& buildTutorial(World& w, GameObject& canvas) {
     pages.pageNumber =
         &ui::label(w, "txtTutorialPage", panel, {0.5f, 0.5f}, {0, -235}, {300, 50}, "", 34);
     pages.back = &ui::button(
-                      w, "btTutorialBack", panel, {0.5f, 0.5f}, {-480, -350}, "Back",
+                      w, "btTutorialBack", panel, {0.5f, 0.5f}, {-440, -350}, "Back",
                       [&pages] { pages.turn(-1); }, {380, 120}, ui::ButtonRole::Secondary)
                       .object();
     pages.next = &ui::button(
-                      w, "btTutorialNext", panel, {0.5f, 0.5f}, {480, -350}, "Next",
+                      w, "btTutorialNext", panel, {0.5f, 0.5f}, {440, -350}, "Next",
                       [&pages] { pages.turn(+1); }, {380, 120}, ui::ButtonRole::Secondary)
                       .object();
     pages.turn(0);
