@@ -16,6 +16,8 @@ const path = require('path');
 const zlib = require('zlib');
 
 const kSkip = 77;
+// The goal for the download before the menu shows (docs/performance.md), gzip -9.
+const kMostBeforeMenu = 5 * 1000 * 1000;
 const repo = path.resolve(__dirname, '..', '..');
 
 function parseArguments(argv) {
@@ -126,6 +128,14 @@ class Game {
       const bridge = window.Module && Module.dustfront;
       return bridge && bridge.count ? bridge.count(n) : 0;
     }, name);
+  }
+
+  // What the page fetched after the menu's first frame (web/page.js): when, and how many files.
+  late() {
+    return this.page.evaluate(() => {
+      const bridge = window.Module && Module.dustfront;
+      return bridge && bridge.late ? Object.assign({}, bridge.late) : null;
+    });
   }
 
   frames() {
@@ -304,9 +314,41 @@ async function main() {
       page.off('request', onRequest);
       // The menu is the first scene: its first frame is the first frame presented.
       figures.firstMenuFrameMs = Math.round(frames.first);
-      figures.beforeMenu = loadedSize(args.site, fetched);
+      // The site's late/ folder is fetched after the menu's first frame, which the page says.
+      const isLate = (url) => new URL(url).pathname.startsWith('/late/');
+      figures.beforeMenu = loadedSize(args.site, fetched.filter((url) => !isLate(url)));
+      figures.afterMenu = loadedSize(args.site, fetched.filter(isLate));
       soundBefore = await audioState();
+      const late = await game.late();
+      if (late.started && late.started < frames.first) {
+        throw new StepFailed(`the music and the fallback font were fetched at ${late.started} ms, ` +
+          `before the menu's first frame at ${frames.first} ms`);
+      }
+      if (figures.beforeMenu.gzip > kMostBeforeMenu) {
+        throw new StepFailed(`${figures.beforeMenu.gzip} bytes (gzip) before the menu shows, ` +
+          `more than ${kMostBeforeMenu}`);
+      }
     });
+
+    await step('the music and the fallback font arrive after the menu', async () => {
+      const names = JSON.parse(fs.readFileSync(path.join(args.site, 'late', 'files.json')));
+      const arrived = await page.waitForFunction((count) => {
+        const late = window.Module && Module.dustfront && Module.dustfront.late;
+        return late && late.files === count;
+      }, {timeout: 60000, polling: 200}, names.length).then(() => true, () => false);
+      if (!arrived) {
+        throw new StepFailed(`the page wrote ${JSON.stringify(await game.late())} of ` +
+          `${names.length} late files`);
+      }
+      const sizes = await page.evaluate((files) =>
+        files.map((name) => FS.stat('/assets/' + name).size), names);
+      names.forEach((name, i) => {
+        const staged = fs.statSync(path.join(args.site, 'late', name)).size;
+        if (sizes[i] !== staged) {
+          throw new StepFailed(`/assets/${name} is ${sizes[i]} bytes, not ${staged}`);
+        }
+      });
+    }, {goOn: true});
 
     await step('the name is typed into the page\'s field', async () => {
       const entry = await page.waitForSelector('#text-entry:not([hidden])', {timeout: 10000})
