@@ -71,6 +71,31 @@
     });
   }
 
+  // The music and the fallback font stay out of the download before the menu: fetched once the
+  // menu's first frame is up, and written where the program looks for them, which finds them
+  // within a second. `late` is for tests of the page.
+  const late = {started: 0, done: 0, files: 0};
+  async function loadLateFiles() {
+    late.started = performance.now();
+    try {
+      const list = await fetch('late/files.json');
+      if (!list.ok) throw new Error(`late/files.json: ${list.status}`);
+      const names = await list.json();
+      await Promise.all(names.map(async (name) => {
+        const response = await fetch('late/' + name);
+        if (!response.ok) throw new Error(`late/${name}: ${response.status}`);
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        const at = '/assets/' + name;
+        FS.mkdirTree(at.slice(0, at.lastIndexOf('/')));
+        FS.writeFile(at, bytes);  // whole, between two of the program's frames
+        ++late.files;
+      }));
+      late.done = performance.now();
+    } catch (error) {
+      console.warn('dustfront: no music and no fallback font: ' + error);
+    }
+  }
+
   // The CSS safe-area insets in device pixels, as the game's canvas has them.
   const safeAreaProbe = document.getElementById('safe-area');
   function safeAreaInsets() {
@@ -221,6 +246,8 @@
     dustfront: {
       syncUserFiles, safeAreaInsets, showTextEntry, hideTextEntry, takeTyped,
       frames: {count: 0, first: 0, last: 0},
+      late,
+      firstFramePresented: () => setTimeout(loadLateFiles, 0),
       inspect: (name) => {
         const found = query('inspect', name);
         if (!found || found.x === undefined) return found;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/platform/sdl/sdl_handles.h"
@@ -52,6 +53,25 @@ TEST(Assets, StagedFoldersAreFoundBesideTheProgramOrOneFolderUp) {
     // A folder staged beside the program (an install) comes first.
     stage(build / "app/assets");
     EXPECT_EQ(stagedAssetFolder(build / "app/"), build / "app/assets");
+}
+
+// A font neither staged nor installed keeps its staged path, where a browser writes it later.
+TEST(Assets, AFontComesStagedElseFromTheSystemElseIsLookedForWhereItWouldBeStaged) {
+    dftest::TempDir dir;
+    const std::filesystem::path staged = dir / "staged.ttc", system = dir / "system.ttc";
+    struct Case {
+        bool staged, system;
+        const std::filesystem::path& expected;
+    };
+    for (const Case& c : {Case{true, true, staged}, Case{true, false, staged},
+                          Case{false, true, system}, Case{false, false, staged}}) {
+        SCOPED_TRACE(std::to_string(c.staged) + std::to_string(c.system));
+        std::filesystem::remove(staged);
+        std::filesystem::remove(system);
+        if (c.staged) std::ofstream(staged) << "font";
+        if (c.system) std::ofstream(system) << "font";
+        EXPECT_EQ(stagedOrSystemFont(staged, system), c.expected);
+    }
 }
 
 // Hand-written SVG is easy to break; each file must rasterise to something visible.

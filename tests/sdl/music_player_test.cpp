@@ -1,11 +1,13 @@
 // The music player on SDL's dummy audio device, with the build's staged tracks: a track asked
 // for again goes on where it is, another one starts from its beginning, and a missing one is
-// said once.
+// said once, and one whose file arrives later (a browser fetches the music after the menu shows)
+// starts then.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/platform/sdl/music_player.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sound_bank.h"
+#include "harness.h"
 
 namespace engine::sdl {
 namespace {
@@ -25,6 +28,10 @@ protected:
         bank_.emplace(findAssets().sounds, [this](const std::string& l) { log.push_back(l); });
         ASSERT_TRUE(bank_->open());
         player.emplace(findAssets().music, [this](const std::string& l) { log.push_back(l); });
+    }
+    void playFrom(const std::filesystem::path& folder) {
+        player.reset();
+        player.emplace(folder, [this](const std::string& l) { log.push_back(l); });
     }
     void TearDown() override {
         player.reset();
@@ -66,6 +73,28 @@ TEST_F(MusicPlayerTest, ATrackAskedForInTheBackgroundStartsHeldAndAMissingOneIsS
     EXPECT_FALSE(Mix_PlayingMusic());
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("music 'no-such-track' not loaded"), std::string::npos) << log[0];
+}
+
+TEST_F(MusicPlayerTest, ATrackWhoseFileArrivesLaterStartsWithinASecondAndIsSaidOnce) {
+    dftest::TempDir late;
+    playFrom(late.path());
+    player->play("menu");
+    EXPECT_FALSE(Mix_PlayingMusic());
+    player->update(1000);
+    EXPECT_FALSE(Mix_PlayingMusic());
+
+    std::filesystem::copy_file(findAssets().music / "menu.ogg", late / "menu.ogg");
+    player->pause(true);  // in the background meanwhile
+    player->update(1500);
+    EXPECT_FALSE(Mix_PlayingMusic()) << "looked for at most once a second";
+    player->update(2000);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(Mix_PausedMusic()) << "starts held";
+    player->update(3000);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "goes on";
+    EXPECT_EQ(player->track(), "menu");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("music 'menu' not loaded"), std::string::npos) << log[0];
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ const path = require('path');
 const zlib = require('zlib');
 
 const kSkip = 77;
+// The goal for the download before the menu shows (docs/performance.md), gzip -9.
+const kMostBeforeMenu = 5 * 1000 * 1000;
 const repo = path.resolve(__dirname, '..', '..');
 
 function parseArguments(argv) {
@@ -126,6 +128,14 @@ class Game {
       const bridge = window.Module && Module.dustfront;
       return bridge && bridge.count ? bridge.count(n) : 0;
     }, name);
+  }
+
+  // What the page fetched after the menu's first frame (web/page.js): when, and how many files.
+  late() {
+    return this.page.evaluate(() => {
+      const bridge = window.Module && Module.dustfront;
+      return bridge && bridge.late ? Object.assign({}, bridge.late) : null;
+    });
   }
 
   frames() {
@@ -294,6 +304,12 @@ async function main() {
     const onRequest = (request) => fetched.push(request.url());
     page.on('request', onRequest);
     let soundBefore = '';
+    const isLate = (url) => new URL(url).pathname.startsWith('/late/');
+    const lateNames = JSON.parse(fs.readFileSync(path.join(args.site, 'late', 'files.json')));
+    const lateArrived = () => page.waitForFunction((count) => {
+      const late = window.Module && Module.dustfront && Module.dustfront.late;
+      return late && late.files === count;
+    }, {timeout: 60000, polling: 200}, lateNames.length).then(() => true, () => false);
 
     await step('first start shows the name panel', async () => {
       await page.goto(url, {waitUntil: 'load'});
@@ -301,12 +317,48 @@ async function main() {
         60000);
       await game.waitVisible('txtName', 'the name field did not show');
       const frames = await game.frames();
-      page.off('request', onRequest);
       // The menu is the first scene: its first frame is the first frame presented.
       figures.firstMenuFrameMs = Math.round(frames.first);
-      figures.beforeMenu = loadedSize(args.site, fetched);
+      // The site's late/ folder is fetched after the menu's first frame, which the page says.
+      figures.beforeMenu = loadedSize(args.site, fetched.filter((url) => !isLate(url)));
       soundBefore = await audioState();
+      const late = await game.late();
+      if (late.started && late.started < frames.first) {
+        throw new StepFailed(`the music and the fallback font were fetched at ${late.started} ms, ` +
+          `before the menu's first frame at ${frames.first} ms`);
+      }
+      if (figures.beforeMenu.gzip > kMostBeforeMenu) {
+        throw new StepFailed(`${figures.beforeMenu.gzip} bytes (gzip) before the menu shows, ` +
+          `more than ${kMostBeforeMenu}`);
+      }
     });
+
+    await step('the music and the fallback font arrive after the menu', async () => {
+      const names = lateNames;
+      const arrived = await lateArrived();
+      page.off('request', onRequest);
+      figures.afterMenu = loadedSize(args.site, fetched.filter(isLate));
+      if (!arrived) {
+        throw new StepFailed(`the page wrote ${JSON.stringify(await game.late())} of ` +
+          `${names.length} late files`);
+      }
+      const sizes = await page.evaluate((files) =>
+        files.map((name) => FS.stat('/assets/' + name).size), names);
+      // The program must look for the fallback where the page writes it.
+      for (const line of consoleLines) {
+        const font = /font (\S+) would not open/.exec(line);
+        if (font && font[1] !== '/assets/fonts/wqy-microhei.ttc') {
+          throw new StepFailed(`the program looks for a font at ${font[1]}, which the page ` +
+            `never writes`);
+        }
+      }
+      names.forEach((name, i) => {
+        const staged = fs.statSync(path.join(args.site, 'late', name)).size;
+        if (sizes[i] !== staged) {
+          throw new StepFailed(`/assets/${name} is ${sizes[i]} bytes, not ${staged}`);
+        }
+      });
+    }, {goOn: true});
 
     await step('the name is typed into the page\'s field', async () => {
       const entry = await page.waitForSelector('#text-entry:not([hidden])', {timeout: 10000})
@@ -581,6 +633,10 @@ async function main() {
       await page.reload({waitUntil: 'load'});
       await game.waitVisible('BtPlay', 'the game did not start offline', 60000);
       figures.offlineMenuFrameMs = Math.round((await game.frames()).first);
+      if (!await lateArrived()) {
+        throw new StepFailed(`offline, the page wrote ${JSON.stringify(await game.late())} of ` +
+          `${lateNames.length} late files`);
+      }
     });
     if (failed.length) {
       console.log(`# failed: ${failed.join('; ')}`);

@@ -30,8 +30,9 @@ bool isFile(const std::filesystem::path& path) {
 }
 
 AssetPaths pathsUnder(const std::filesystem::path& root) {
-    return {root / "art", root / "maps", root / "sounds", root / "fonts" / kFontFile,
-            root / "music", root / "fonts" / kFallbackFontFile};
+    return {root / "art",    root / "maps",
+            root / "sounds", root / "fonts" / kFontFile,
+            root / "music",  root / "fonts" / kFallbackFontFile};
 }
 
 }  // namespace
@@ -43,6 +44,11 @@ std::filesystem::path stagedAssetFolder(const std::filesystem::path& base) {
         if (isFolder(folder / "art") && isFolder(folder / "maps")) return folder;
     }
     return {};
+}
+
+std::filesystem::path stagedOrSystemFont(const std::filesystem::path& staged,
+                                         const std::filesystem::path& system) {
+    return !isFile(staged) && isFile(system) ? system : staged;
 }
 
 AssetPaths findAssets() {
@@ -57,8 +63,8 @@ AssetPaths findAssets() {
     // Kept for a program run from outside a build folder; its sounds are only the click.
     if (root.empty()) root = DUSTFRONT_SOURCE_ASSETS;
     AssetPaths paths = pathsUnder(root);
-    if (!isFile(paths.font)) paths.font = kDebianFont;
-    if (!isFile(paths.fallbackFont)) paths.fallbackFont = kDebianFallbackFont;
+    paths.font = stagedOrSystemFont(paths.font, kDebianFont);
+    paths.fallbackFont = stagedOrSystemFont(paths.fallbackFont, kDebianFallbackFont);
     return paths;
 #endif
 }

@@ -10,6 +10,7 @@ namespace {
 // The tracks peak at 0.7 of full scale; at this share the music sits under the effects and
 // leaves them the headroom they need (sound_bank.cpp) to stay under -1 dBFS together.
 constexpr float kMusicGain = 0.45f;
+constexpr std::uint64_t kLookAgainMs = 1000;
 
 }  // namespace
 
@@ -25,7 +26,18 @@ void MusicPlayer::play(const std::string& track) {
     Mix_HaltMusic();
     music_.reset();
     track_ = track;
-    if (track.empty()) return;
+    start();
+}
+
+void MusicPlayer::update(std::uint64_t nowMs) {
+    if (track_.empty() || music_ || nowMs - lookedAt_ < kLookAgainMs) return;
+    lookedAt_ = nowMs;
+    start();
+}
+
+void MusicPlayer::start() {
+    if (track_.empty()) return;
+    const std::string& track = track_;
     const std::string path = (folder_ / (track + ".ogg")).string();
     // Through SDL_RWops, which reads a phone's package as well as a folder; the music owns it
     // and streams from it while it plays.

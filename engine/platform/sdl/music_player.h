@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -21,8 +22,12 @@ public:
     MusicPlayer& operator=(const MusicPlayer&) = delete;
 
     // Loops <folder>/<track>.ogg; the track already playing goes on, "" stops the music. A
-    // missing track is logged once and leaves silence.
+    // missing track is logged once and leaves silence until update() finds its file.
     void play(const std::string& track);
+    // Called every frame with the time in milliseconds: the track asked for, whose file was not
+    // there, is looked for again once a second (a browser fetches the music after the menu shows)
+    // and starts when it arrives.
+    void update(std::uint64_t nowMs);
     const std::string& track() const { return track_; }
     // 0..1, at once.
     void setVolume(float volume);
@@ -38,7 +43,10 @@ private:
     LogSink log_;
     std::string track_;
     std::unique_ptr<Mix_Music, MusicFree> music_;
+    void start();
+
     std::set<std::string> missing_;
+    std::uint64_t lookedAt_ = 0;
     bool paused_ = false;
 };
 

@@ -33,6 +33,10 @@ AssetPaths findAssets();
 // The first of <base>/assets and <base>/../assets that holds staged assets (its art and maps
 // folders); empty when neither does.
 std::filesystem::path stagedAssetFolder(const std::filesystem::path& base);
+// The staged font file, else the system's copy when there is one, else the staged path still: a
+// browser writes the fallback font there after the menu shows.
+std::filesystem::path stagedOrSystemFont(const std::filesystem::path& staged,
+                                         const std::filesystem::path& system);
 // The per-user folder for the profile and settings (SDL_GetPrefPath), created when missing.
 std::filesystem::path userDataFolder();
 

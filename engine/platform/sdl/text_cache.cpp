@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kMaxFonts = 16;
 // Every label is measured every frame; past this many texts the measures start again.
 constexpr std::size_t kMaxSizes = 2048;
+constexpr std::uint64_t kRetryFallbackMs = 1000;
 
 bool provides(TTF_Font* font, char32_t c) {
     return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) != 0;
@@ -29,14 +30,15 @@ std::size_t TextCache::KeyHash::operator()(const KeyView& key) const {
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile,
-                     std::filesystem::path fallbackFile, LogSink log, std::size_t capacity)
+                     std::filesystem::path fallbackFile, LogSink log, std::size_t capacity,
+                     Clock clock)
     : renderer_(renderer),
       fontFile_(std::move(fontFile)),
       fallbackFile_(std::move(fallbackFile)),
       log_(std::move(log)),
-      capacity_(capacity < 1 ? 1 : capacity) {
+      capacity_(capacity < 1 ? 1 : capacity),
+      clock_(clock ? std::move(clock) : Clock([] { return std::uint64_t(SDL_GetTicks64()); })) {
     if (!ttf_.started()) log_(std::string("SDL_ttf would not start: ") + TTF_GetError());
-    fallbackFailed_ = fallbackFile_.empty();
 }
 
 void TextCache::clear() {
@@ -52,10 +54,10 @@ TextCache::FontPtr TextCache::open(const std::filesystem::path& file, int pixelS
     FontPtr opened;
     if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb"))
         opened.reset(TTF_OpenFontRW(rw, 1, pixelSize));
-    if (!opened) {
-        failed = true;
+    // Said once: a fallback that is not there yet is tried again quietly.
+    if (!opened && !failed)
         log_("font " + file.string() + " would not open (" + TTF_GetError() + ")");
-    }
+    if (!opened) failed = true;
     return opened;
 }
 
@@ -69,11 +71,30 @@ const TextCache::Faces* TextCache::faces(int pixelSize) {
         log_("text is not drawn");
         return nullptr;
     }
-    if (!fallbackFailed_) made.fallback = open(fallbackFile_, pixelSize, fallbackFailed_);
+    if (!fallbackFailed_ && !fallbackFile_.empty()) {
+        made.fallback = open(fallbackFile_, pixelSize, fallbackFailed_);
+        if (!made.fallback) fallbackTriedAt_ = clock_();
+    }
     return &fonts_.emplace(pixelSize, std::move(made)).first->second;
 }
 
-std::vector<TextCache::Run> TextCache::runs(const std::string& utf8, const Faces& faces) const {
+void TextCache::noteMissing(const Faces& faces, char32_t c) {
+    if (fallbackFailed_ && !provides(faces.main.get(), c)) fallbackWanted_ = true;
+}
+
+void TextCache::retryFallback() {
+    if (!fallbackWanted_) return;
+    const std::uint64_t now = clock_();
+    if (now - fallbackTriedAt_ < kRetryFallbackMs) return;
+    fallbackTriedAt_ = now;
+    // Any size shows whether the file opens; the faces open it again at their own sizes.
+    if (!open(fallbackFile_, 12, fallbackFailed_)) return;
+    fallbackFailed_ = false;
+    fallbackWanted_ = false;
+    clear();  // the texts drawn with boxes, and their measures, go
+}
+
+std::vector<TextCache::Run> TextCache::runs(const std::string& utf8, const Faces& faces) {
     std::vector<Run> out;
     std::size_t start = 0;
     TTF_Font* current = nullptr;
@@ -81,6 +102,7 @@ std::vector<TextCache::Run> TextCache::runs(const std::string& utf8, const Faces
         const char32_t c = ui::utf8::decode(utf8, i);
         TTF_Font* font = faces.main.get();
         if (!provides(font, c) && provides(faces.fallback.get(), c)) font = faces.fallback.get();
+        noteMissing(faces, c);
         if (font != current && i > start) {
             out.push_back({std::string_view(utf8).substr(start, i - start), current});
             start = i;
@@ -91,7 +113,7 @@ std::vector<TextCache::Run> TextCache::runs(const std::string& utf8, const Faces
     return out;
 }
 
-SurfacePtr TextCache::render(const std::string& utf8, const Faces& faces, SDL_Color color) const {
+SurfacePtr TextCache::render(const std::string& utf8, const Faces& faces, SDL_Color color) {
     const SDL_Color opaque{color.r, color.g, color.b, 255};
     const std::vector<Run> parts = runs(utf8, faces);
     if (parts.size() == 1 && parts.front().font == faces.main.get())
@@ -125,6 +147,7 @@ SurfacePtr TextCache::render(const std::string& utf8, const Faces& faces, SDL_Co
 
 TextCache::Size TextCache::measure(const std::string& utf8, int pixelSize) {
     if (utf8.empty() || pixelSize < 1) return {};
+    retryFallback();
     if (auto found = sizes_.find(KeyView{utf8, pixelSize, 0}); found != sizes_.end())
         return found->second;
     const Faces* chosen = faces(pixelSize);
@@ -145,10 +168,12 @@ TextCache::Size TextCache::measure(const std::string& utf8, int pixelSize) {
 }
 
 std::size_t TextCache::missingGlyphs(const std::string& utf8, int pixelSize) {
+    retryFallback();
     const Faces* chosen = faces(pixelSize);
     std::size_t missing = 0;
     for (std::size_t i = 0; i < utf8.size(); i += ui::utf8::sequenceLength(utf8, i)) {
         const char32_t c = ui::utf8::decode(utf8, i);
+        if (chosen) noteMissing(*chosen, c);
         if (!chosen || (!provides(chosen->main.get(), c) && !provides(chosen->fallback.get(), c)))
             ++missing;
     }
@@ -159,6 +184,7 @@ TextCache::Rendered TextCache::get(const std::string& utf8, int pixelSize, SDL_C
     if (utf8.empty() || pixelSize < 1) return {};
     const std::uint32_t rgb =
         (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) | color.b;
+    retryFallback();
     if (auto found = index_.find(KeyView{utf8, pixelSize, rgb}); found != index_.end()) {
         entries_.splice(entries_.begin(), entries_, found->second);
         const Entry& entry = *found->second;

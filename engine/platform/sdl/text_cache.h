@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -35,9 +36,15 @@ public:
         int width = 0, height = 0;
     };
 
-    // An empty fallbackFile, or one that does not open, leaves every letter to the main font.
+    // Milliseconds; SDL's ticks unless a test gives its own.
+    using Clock = std::function<std::uint64_t()>;
+
+    // An empty fallbackFile leaves every letter to the main font. One that does not open yet (a
+    // browser fetches it after the menu shows) is tried again, at most once a second, while a
+    // text has letters the main font lacks; once it opens, every text is drawn again.
     TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile,
-              std::filesystem::path fallbackFile, LogSink log, std::size_t capacity = 256);
+              std::filesystem::path fallbackFile, LogSink log, std::size_t capacity = 256,
+              Clock clock = {});
 
     // The texture of `utf8` at `pixelSize` in `color` (its alpha is left to the caller), or one
     // with a null texture when there is nothing to draw or no font.
@@ -97,9 +104,12 @@ private:
     const Faces* faces(int pixelSize);
     FontPtr open(const std::filesystem::path& file, int pixelSize, bool& failed);
     // The text cut where the font that has the letters changes; a letter neither has stays with
-    // the main font.
-    std::vector<Run> runs(const std::string& utf8, const Faces& faces) const;
-    SurfacePtr render(const std::string& utf8, const Faces& faces, SDL_Color color) const;
+    // the main font, and notes that the fallback is wanted.
+    std::vector<Run> runs(const std::string& utf8, const Faces& faces);
+    SurfacePtr render(const std::string& utf8, const Faces& faces, SDL_Color color);
+    void noteMissing(const Faces& faces, char32_t c);
+    // Opens the fallback if it is wanted, was not there, and was last tried a second ago.
+    void retryFallback();
 
     TtfGuard ttf_;  // first, so that the fonts close before the library stops
     SDL_Renderer* renderer_;
@@ -107,8 +117,11 @@ private:
     std::filesystem::path fallbackFile_;
     LogSink log_;
     std::size_t capacity_;
+    Clock clock_;
     bool fontFailed_ = false;
     bool fallbackFailed_ = false;
+    bool fallbackWanted_ = false;  // a letter was drawn as a box while the fallback was missing
+    std::uint64_t fallbackTriedAt_ = 0;
     std::map<int, Faces> fonts_;
     std::unordered_map<Key, Size, KeyHash, KeyEqual> sizes_;  // measured texts, colour 0
     std::list<Entry> entries_;                                // most recently used first

@@ -369,6 +369,7 @@ void SdlWindowPlatform::waitUntil(Uint64 counter) const {
 double SdlWindowPlatform::present() {
     SDL_RenderPresent(renderer_.get());
     device::framePresented();
+    if (music_) music_->update(SDL_GetTicks64());
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / Uint64(frameRate_);
     // With vertical sync the present has already waited for the display: waiting out the whole

@@ -66,7 +66,10 @@ EM_JS(void, pageFramePresented, (), {
     if (!Module.dustfront) return;
     const frames = Module.dustfront.frames;
     const now = performance.now();
-    if (frames.count++ == 0) frames.first = now;
+    if (frames.count++ == 0) {
+        frames.first = now;
+        Module.dustfront.firstFramePresented();
+    }
     frames.last = now;
 });
 
