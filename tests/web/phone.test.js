@@ -609,11 +609,17 @@ async function main() {
         await page.goto(url, {waitUntil: 'load'});
         const expected = [`dustfront-${next}`];
         let copies = [];
-        // The new worker takes over, and drops the old copy, once the browser gets to it: on two
-        // cores loading the game again, that can take a minute.
+        // The new worker takes over, and drops the old copy, once no tab uses the old one. On a
+        // slow machine the new tab may load before the closed one has let go, and the old worker
+        // then serves it too: leaving the site for a moment frees it, as closing the game would.
         for (const until = Date.now() + 120000; Date.now() < until; await sleep(200)) {
           copies = await offlineCopies();
           if (JSON.stringify(copies) === JSON.stringify(expected)) break;
+          if (copies.length > 1) {
+            await page.goto('about:blank');
+            await sleep(1000);
+            await page.goto(url, {waitUntil: 'load'});
+          }
         }
         if (JSON.stringify(copies) !== JSON.stringify(expected)) {
           throw new StepFailed(`after the old build's tab closed, the offline copies are ` +
