@@ -52,9 +52,7 @@ std::string describe(const Entries& entries) {
 }
 
 engine::GameObject& object(dftest::Harness& h, const std::string& reference) {
-    engine::tools::Resolved r = engine::tools::resolve(h.world(), reference);
-    if (!r.object) throw std::runtime_error(reference + ": " + r.error);
-    return *r.object;
+    return h.resolve(reference);
 }
 
 void tap(dftest::Harness& h, const std::string& reference) {

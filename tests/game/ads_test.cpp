@@ -54,11 +54,7 @@ protected:
         h.load(0);
         h.step();
     }
-    GameObject& object(const std::string& reference) {
-        engine::tools::Resolved r = engine::tools::resolve(h.world(), reference);
-        if (!r.object) throw std::runtime_error(reference + ": " + r.error);
-        return *r.object;
-    }
+    GameObject& object(const std::string& reference) { return h.resolve(reference); }
     std::string text(const std::string& reference) {
         return object(reference).get<engine::ui::Label>()->text;
     }

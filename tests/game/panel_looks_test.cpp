@@ -58,11 +58,7 @@ protected:
         h.load(scene);
         h.step();
     }
-    GameObject& object(const std::string& reference) {
-        engine::tools::Resolved r = engine::tools::resolve(h.world(), reference);
-        if (!r.object) throw std::runtime_error(reference + ": " + r.error);
-        return *r.object;
-    }
+    GameObject& object(const std::string& reference) { return h.resolve(reference); }
     bool tap(const std::string& reference) {
         why.clear();
         return engine::ui::UiSystem::of(h.world()).click(object(reference), why);

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "engine/tools/names.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -48,6 +50,12 @@ void Harness::step(int frames) {
 
 void Harness::stepSeconds(double seconds) {
     step(static_cast<int>(std::lround(seconds / realStep_)));
+}
+
+engine::GameObject& Harness::resolve(const std::string& reference) {
+    engine::tools::Resolved r = engine::tools::resolve(*world_, reference);
+    if (!r.object) throw std::runtime_error(reference + ": " + r.error);
+    return *r.object;
 }
 
 }  // namespace dftest

@@ -61,6 +61,9 @@ public:
     void stepSeconds(double seconds);
 
     engine::GameObject* find(std::string_view name) { return world_->find(name); }
+    // The object a script or tool reference (`A/B`, a bare name) names; throws with the reason
+    // when there is none, or more than one.
+    engine::GameObject& resolve(const std::string& reference);
     template <class T>
     T* findBehaviour(std::string_view name) {
         engine::GameObject* o = world_->find(name);
