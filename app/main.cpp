@@ -8,12 +8,14 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/profile_command.h"
+#include "app/profile_location.h"
 #include "app/run.h"
-#include "engine/platform/sdl/sdl_platform.h"
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
 
@@ -38,17 +40,18 @@ int run(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", line.c_str());
             };
             storeOptions.notifyPlayer = storeOptions.log;
-            std::filesystem::path path = options.profile
-                                             ? std::filesystem::path(*options.profile)
-                                             : engine::sdl::userDataFolder() / "profile.db";
             engine::FileProfileLocker locker;
             std::string error;
-            const std::unique_ptr<engine::ProfileLock> lock = locker.take(path, error);
-            if (!lock) {
+            std::vector<std::string> warnings;
+            const std::optional<app::TakenProfile> taken =
+                app::takeProfile(options.profile, locker, error, warnings);
+            for (const std::string& w : warnings)
+                std::fprintf(stderr, "dustfront: %s\n", w.c_str());
+            if (!taken) {
                 std::fprintf(stderr, "dustfront: %s\n", error.c_str());
                 return 1;
             }
-            engine::ProfileStore store(path, storeOptions);
+            engine::ProfileStore store(taken->path, storeOptions);
             return app::runProfileCommand(store, *options.profileCommand);
         }
         return app::runGame(options);

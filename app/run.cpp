@@ -2,6 +2,7 @@
 
 #include "app/autoplay_run.h"
 #include "app/object_queries.h"
+#include "app/profile_location.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,11 +45,6 @@ constexpr int kWindowedPhysicsStepCap = 5;
 // steps. The cap only stops a damaged step from stepping forever.
 constexpr int kHeadlessPhysicsStepCap = 1000;
 
-std::filesystem::path profilePath(const Options& o) {
-    if (o.profile) return *o.profile;
-    return engine::sdl::userDataFolder() / "profile.db";
-}
-
 bool writeDump(const engine::World& world, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << engine::tools::stateDump(world).dump(2, ' ', false,
@@ -83,14 +79,17 @@ int runGame(const Options& given) {
     // Held until the store has closed. The player's profile is taken before anything is written
     // (a recording starts empty), so a refused game leaves every file as it was.
     const std::unique_ptr<engine::ProfileLocker> locker = engine::sdl::device::profileLocker();
-    std::unique_ptr<engine::ProfileLock> profileLock;
-    auto takeProfile = [&](const Options& with) {
+    std::optional<TakenProfile> taken;
+    auto take = [&](const Options& with) {
         std::string error;
-        profileLock = locker->take(profilePath(with), error);
-        if (!profileLock) std::fprintf(stderr, "dustfront: %s\n", error.c_str());
-        return profileLock != nullptr;
+        std::vector<std::string> warnings;
+        taken = takeProfile(with.profile, *locker, error, warnings);
+        for (const std::string& w : warnings)
+            std::fprintf(stderr, "dustfront: %s\n", w.c_str());
+        if (!taken) std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+        return taken.has_value();
     };
-    if (!given.replay && !takeProfile(given)) return 1;
+    if (!given.replay && !take(given)) return 1;
 
     // --record watches the run; --replay runs the recorded one on a scratch profile instead.
     std::string captureError;
@@ -100,8 +99,8 @@ int runGame(const Options& given) {
         return 1;
     }
     const Options& o = capture->options();
-    if (given.replay && !takeProfile(o)) return 1;
-    const std::filesystem::path profile = profilePath(o);
+    if (given.replay && !take(o)) return 1;
+    const std::filesystem::path profile = taken->path;
     const std::filesystem::path settingsPath =
         o.settings ? std::filesystem::path(*o.settings) : profile.parent_path() / "settings.json";
     // Named inputs are checked before anything runs; a settings file that is absent is no file.

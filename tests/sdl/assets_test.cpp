@@ -100,13 +100,14 @@ TEST(Assets, EveryArtFileRasterisesToVisiblePixels) {
     EXPECT_GT(files, 0) << "no art under " << assets.art;
 }
 
-TEST(Assets, TheUserDataFolderIsCreatedUnderTheDataHome) {
+TEST(Assets, TheUserDataFolderIsOneLevelUnderTheDataHome) {
     dftest::TempDir home;
     setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    const std::filesystem::path folder = userDataFolder();
+    std::string error;
+    const std::filesystem::path folder = userDataFolder(error);
+    EXPECT_EQ(folder, home.path() / "dustfront" / "") << error;
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    const std::string inside = folder.string();
-    EXPECT_EQ(inside.rfind(home.path().string(), 0), 0u) << inside;
+    EXPECT_EQ(olderUserDataFolder(folder), folder / "dustfront");
 }
 
 }  // namespace

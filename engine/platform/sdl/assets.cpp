@@ -69,16 +69,29 @@ AssetPaths findAssets() {
 #endif
 }
 
-std::filesystem::path userDataFolder() {
-    std::error_code ec;
-    std::filesystem::path folder;
-    if (SdlString pref{SDL_GetPrefPath("dustfront", "dustfront")})
-        folder = pref.get();
-    else
-        folder = std::filesystem::current_path(ec);
+std::filesystem::path userDataFolder(std::string& error) {
+    // One level, the game's own: builds before this one kept it in "dustfront/dustfront".
+    SdlString pref{SDL_GetPrefPath("", "dustfront")};
+    if (!pref) {
+        error = std::string("there is no per-user folder for the profile (") + SDL_GetError() + ")";
+        return {};
+    }
+    std::filesystem::path folder = pref.get();
     // SDL creates the folder, but it may have been removed since.
+    std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot make the profile's folder " + folder.string() + ": " + ec.message();
+        return {};
+    }
     return folder;
+}
+
+std::filesystem::path olderUserDataFolder(const std::filesystem::path& current) {
+    // SDL_GetPrefPath("dustfront", "dustfront") was the current folder's "dustfront" wherever
+    // the organisation's folder holds the game's (the desktops and the browser); on Android
+    // both calls name one internal folder, where there is nothing to move.
+    return current / "dustfront";
 }
 
 }  // namespace engine::sdl

@@ -38,7 +38,10 @@ std::filesystem::path stagedAssetFolder(const std::filesystem::path& base);
 std::filesystem::path stagedOrSystemFont(const std::filesystem::path& staged,
                                          const std::filesystem::path& system);
 // The per-user folder for the profile and settings (SDL_GetPrefPath), created when missing.
-std::filesystem::path userDataFolder();
+// Empty, and why in `error`, when the system has none (no HOME on Linux) or it cannot be made.
+std::filesystem::path userDataFolder(std::string& error);
+// Where builds before this one kept the profile, given the current folder.
+std::filesystem::path olderUserDataFolder(const std::filesystem::path& current);
 
 enum class Reachability { Auto, Online, Offline };
 
