@@ -76,6 +76,8 @@ void placeTextInput(engine::sdl::WindowPlatform& window, const engine::ui::TextF
 }  // namespace
 
 int runGame(const Options& given) {
+    // Without its data the game cannot draw or load a level: it stops before touching a file.
+    const engine::sdl::AssetPaths assets = engine::sdl::findAssets();
     // Held until the store has closed. The player's profile is taken before anything is written
     // (a recording starts empty), so a refused game leaves every file as it was.
     const std::unique_ptr<engine::ProfileLocker> locker = engine::sdl::device::profileLocker();
@@ -124,7 +126,6 @@ int runGame(const Options& given) {
     const int height = o.size ? o.size->second : 720;
 
     // The platform: a window, or the headless stand-in.
-    const engine::sdl::AssetPaths assets = engine::sdl::findAssets();
     std::unique_ptr<engine::sdl::WindowPlatform> window;
     engine::NullPlatform headless;
     engine::Platform* platform = &headless;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -167,7 +168,13 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args) {
 }
 
 bool draw(const Options& options, std::vector<std::filesystem::path>& written, std::string& error) {
-    const engine::sdl::AssetPaths assets = engine::sdl::findAssets();
+    engine::sdl::AssetPaths assets;
+    try {
+        assets = engine::sdl::findAssets();
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+        return false;
+    }
     const std::filesystem::path maps = options.maps ? *options.maps : assets.maps;
     std::error_code ec;
     std::filesystem::create_directories(options.out, ec);

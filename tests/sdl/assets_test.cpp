@@ -26,6 +26,7 @@ TEST(Assets, TheBuildsStagedFolderIsFoundWithArtMapsSoundsMusicAndTheFonts) {
     EXPECT_EQ(assets.font, staged / "fonts/DejaVuSans.ttf");
     EXPECT_EQ(assets.music, staged / "music");
     EXPECT_EQ(assets.fallbackFont, staged / "fonts/wqy-microhei.ttc");
+    EXPECT_TRUE(std::filesystem::is_regular_file(assets.icon)) << assets.icon;
     for (const char* art : {"ui/stick-base.svg", "ui/stick-knob.svg", "demo/soldier.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(assets.art / art)) << assets.art / art;
     EXPECT_TRUE(std::filesystem::is_regular_file(assets.maps / "level25.json")) << assets.maps;
@@ -42,17 +43,55 @@ TEST(Assets, StagedFoldersAreFoundBesideTheProgramOrOneFolderUp) {
         std::filesystem::create_directories(folder / "art");
         std::filesystem::create_directories(folder / "maps");
     };
+    auto found = [](const std::filesystem::path& program) {
+        return stagedAssetFolder(assetFolderCandidates(program, InstalledLayout{}));
+    };
     std::filesystem::create_directories(build / "app");
-    EXPECT_EQ(stagedAssetFolder(build / "app/"), std::filesystem::path()) << "nothing staged";
+    EXPECT_EQ(found(build / "app/"), std::filesystem::path()) << "nothing staged";
     // An older build's folder of generated sounds alone is not a staged folder.
     std::filesystem::create_directories(build / "assets/sounds");
-    EXPECT_EQ(stagedAssetFolder(build / "app/"), std::filesystem::path());
+    EXPECT_EQ(found(build / "app/"), std::filesystem::path());
     stage(build / "assets");
-    EXPECT_EQ(stagedAssetFolder(build / "app/"), build / "assets");
-    EXPECT_EQ(stagedAssetFolder(build.path()), build / "assets");
-    // A folder staged beside the program (an install) comes first.
+    EXPECT_EQ(found(build / "app/"), build / "assets");
+    EXPECT_EQ(found(build.path()), build / "assets");
+    // A folder staged beside the program comes first.
     stage(build / "app/assets");
-    EXPECT_EQ(stagedAssetFolder(build / "app/"), build / "app/assets");
+    EXPECT_EQ(found(build / "app/"), build / "app/assets");
+}
+
+// An install: the program in <prefix>/games, its data in <prefix>/share/games/dustfront. A
+// build tree's folders come first, then the data where the install put it beside the program,
+// then the prefix the program was built for.
+TEST(Assets, AnInstalledProgramFindsItsDataFromItsOwnFolderThenInThePrefix) {
+    dftest::TempDir root;
+    const std::filesystem::path moved = root / "moved", prefix = root / "prefix";
+    const InstalledLayout layout{"../share/games/dustfront", prefix / "share/games/dustfront"};
+    const std::filesystem::path program = moved / "games/";
+    EXPECT_EQ(assetFolderCandidates(program, layout),
+              (std::vector<std::filesystem::path>{moved / "games/assets", moved / "assets",
+                                                  moved / "share/games/dustfront",
+                                                  prefix / "share/games/dustfront"}));
+    // Without the program's folder only the prefix is left; a folder named twice is looked in
+    // once.
+    EXPECT_EQ(assetFolderCandidates({}, layout),
+              std::vector<std::filesystem::path>{prefix / "share/games/dustfront"});
+    EXPECT_EQ(assetFolderCandidates(prefix / "games",
+                                    {"../share/games/dustfront", prefix / "share/games/dustfront"})
+                  .size(),
+              3u);
+
+    auto stage = [](const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder / "art");
+        std::filesystem::create_directories(folder / "maps");
+    };
+    const auto candidates = assetFolderCandidates(program, layout);
+    EXPECT_EQ(stagedAssetFolder(candidates), std::filesystem::path()) << "nothing installed";
+    stage(prefix / "share/games/dustfront");
+    EXPECT_EQ(stagedAssetFolder(candidates), prefix / "share/games/dustfront");
+    stage(moved / "share/games/dustfront");
+    EXPECT_EQ(stagedAssetFolder(candidates), moved / "share/games/dustfront");
+    stage(moved / "assets");
+    EXPECT_EQ(stagedAssetFolder(candidates), moved / "assets");
 }
 
 // A font neither staged nor installed keeps its staged path, where a browser writes it later.

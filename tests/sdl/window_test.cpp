@@ -138,6 +138,26 @@ TEST_F(DummyWindow, ThePhonesBackButtonIsTheGamesEscape) {
     EXPECT_FALSE(platform->quitRequested());
 }
 
+// The desktop names the game and shows its icon; an icon that will not load is said once and
+// the window opens all the same.
+TEST_F(DummyWindow, TheWindowCarriesTheGamesNameAndIcon) {
+    struct Case {
+        const char* what;
+        bool iconMissing;
+    };
+    for (const Case& c : {Case{"staged icon", false}, Case{"missing icon", true}}) {
+        SCOPED_TRACE(c.what);
+        WindowConfig config;
+        config.assets = findAssets();
+        if (c.iconMissing) config.assets.icon = config.assets.icon.parent_path() / "none.png";
+        auto platform = open(config);
+        ASSERT_TRUE(platform);
+        EXPECT_STREQ(SDL_GetHint(SDL_HINT_APP_NAME), "Dustfront");
+        EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "Dustfront");
+        EXPECT_EQ(linesMentioning(*platform, "no window icon"), c.iconMissing ? 1 : 0);
+    }
+}
+
 TEST_F(DummyWindow, MissingArtAndSoundAreLoggedOnceAndKnownSoundsLoad) {
     auto platform = open();
     ASSERT_TRUE(platform);

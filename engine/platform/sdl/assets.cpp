@@ -1,7 +1,11 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/platform/sdl/sdl_platform.h"
 
@@ -29,20 +33,72 @@ bool isFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+constexpr const char* kIconFile = "dustfront.png";
+
 AssetPaths pathsUnder(const std::filesystem::path& root) {
-    return {root / "art",    root / "maps",
-            root / "sounds", root / "fonts" / kFontFile,
-            root / "music",  root / "fonts" / kFallbackFontFile};
+    return {root / "art",
+            root / "maps",
+            root / "sounds",
+            root / "fonts" / kFontFile,
+            root / "music",
+            root / "fonts" / kFallbackFontFile,
+            root / "icon" / kIconFile};
 }
+
+#if !defined(__ANDROID__)
+// CMake's install paths (engine/CMakeLists.txt); the web build installs nothing.
+InstalledLayout installedLayout() {
+#if defined(DUSTFRONT_DATA_FROM_PROGRAM) && defined(DUSTFRONT_PREFIX_DATA)
+    return {DUSTFRONT_DATA_FROM_PROGRAM, DUSTFRONT_PREFIX_DATA};
+#else
+    return {};
+#endif
+}
+
+std::filesystem::path programFolder() {
+#if defined(__EMSCRIPTEN__)
+    // A page has no program file: it preloads the folder as /assets and starts in /, and the
+    // node twin runs on the machine's files from its build folder.
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
+#else
+    SdlString base{SDL_GetBasePath()};
+    return base ? std::filesystem::path(base.get()) : std::filesystem::path();
+#endif
+}
+
+std::string noAssetsMessage(const std::vector<std::filesystem::path>& looked) {
+    std::string message = "the game's data (its art and maps folders) is in none of these folders:";
+    for (const std::filesystem::path& folder : looked)
+        message += " " + folder.string();
+    if (looked.empty()) message += " (the program's own folder is unknown)";
+    return message;
+}
+#endif
 
 }  // namespace
 
-std::filesystem::path stagedAssetFolder(const std::filesystem::path& base) {
-    // A folder with only sounds is an older build's, from before the assets were staged.
-    for (const char* relative : {"assets", "../assets"}) {
-        const std::filesystem::path folder = (base / relative).lexically_normal();
-        if (isFolder(folder / "art") && isFolder(folder / "maps")) return folder;
+std::vector<std::filesystem::path> assetFolderCandidates(const std::filesystem::path& program,
+                                                         const InstalledLayout& layout) {
+    std::vector<std::filesystem::path> candidates;
+    auto add = [&](const std::filesystem::path& folder) {
+        const std::filesystem::path normal = folder.lexically_normal();
+        if (std::find(candidates.begin(), candidates.end(), normal) == candidates.end())
+            candidates.push_back(normal);
+    };
+    if (!program.empty()) {
+        add(program / "assets");
+        add(program / "../assets");
+        if (!layout.fromProgram.empty()) add(program / layout.fromProgram);
     }
+    if (!layout.prefixData.empty()) add(layout.prefixData);
+    return candidates;
+}
+
+std::filesystem::path stagedAssetFolder(const std::vector<std::filesystem::path>& candidates) {
+    // A folder with only sounds is an older build's, from before the assets were staged.
+    for (const std::filesystem::path& folder : candidates)
+        if (isFolder(folder / "art") && isFolder(folder / "maps")) return folder;
     return {};
 }
 
@@ -58,10 +114,11 @@ AssetPaths findAssets() {
     // is probed.
     return pathsUnder("");
 #else
-    std::filesystem::path root;
-    if (SdlString base{SDL_GetBasePath()}) root = stagedAssetFolder(base.get());
-    // Kept for a program run from outside a build folder; its sounds are only the click.
-    if (root.empty()) root = DUSTFRONT_SOURCE_ASSETS;
+    const std::vector<std::filesystem::path> candidates =
+        assetFolderCandidates(programFolder(), installedLayout());
+    const std::filesystem::path root = stagedAssetFolder(candidates);
+    // Nothing would draw and no level would load: better said now than on the first missing file.
+    if (root.empty()) throw std::runtime_error(noAssetsMessage(candidates));
     AssetPaths paths = pathsUnder(root);
     paths.font = stagedOrSystemFont(paths.font, kDebianFont);
     paths.fallbackFont = stagedOrSystemFont(paths.fallbackFont, kDebianFallbackFont);

@@ -25,14 +25,30 @@ struct AssetPaths {
     // For the letters `font` lacks (Chinese, Japanese, Korean): WenQuanYi Micro Hei; empty for
     // none.
     std::filesystem::path fallbackFont;
+    std::filesystem::path icon;  // the window's icon, a PNG
 };
-// The staged assets folder (the build's dustfront_assets) found from the program's own folder,
-// SDL's base path: <base>/assets, else <base>/../assets. Else the source tree's, with the fonts
-// from Debian's fonts-dejavu-core and fonts-wqy-microhei. On Android, the package's assets.
+// Where an install puts the staged folder, as CMake's install rules were given it.
+struct InstalledLayout {
+    // The data folder relative to the folder the program is installed in (say
+    // ../share/games/dustfront); empty where nothing is installed.
+    std::filesystem::path fromProgram;
+    // The install prefix's data folder, for a program copied away from its install.
+    std::filesystem::path prefixData;
+};
+// The staged assets folder (the build's dustfront_assets), looked for in the folders of
+// assetFolderCandidates() from the program's own folder (SDL's base path) and the layout CMake
+// installs. The fonts come from Debian's fonts-dejavu-core and fonts-wqy-microhei when the
+// folder lacks them (an install leaves them out). On Android, the package's assets. Throws
+// std::runtime_error naming every folder looked in when none holds the assets.
 AssetPaths findAssets();
-// The first of <base>/assets and <base>/../assets that holds staged assets (its art and maps
-// folders); empty when neither does.
-std::filesystem::path stagedAssetFolder(const std::filesystem::path& base);
+// The folders the assets may be in, in the order they are looked in: <program>/assets and
+// <program>/../assets (a build tree), <program>/<layout.fromProgram> (an install that moved as a
+// whole), then layout.prefixData. Each once, normalised.
+std::vector<std::filesystem::path> assetFolderCandidates(const std::filesystem::path& programFolder,
+                                                         const InstalledLayout& layout);
+// The first of `candidates` that holds staged assets (its art and maps folders); empty when none
+// does.
+std::filesystem::path stagedAssetFolder(const std::vector<std::filesystem::path>& candidates);
 // The staged font file, else the system's copy when there is one, else the staged path still: a
 // browser writes the fallback font there after the menu shows.
 std::filesystem::path stagedOrSystemFont(const std::filesystem::path& staged,

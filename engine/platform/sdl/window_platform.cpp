@@ -162,6 +162,9 @@ private:
 };
 
 bool SdlWindowPlatform::start(std::string& error) {
+    // What the desktop's sound mixer and task list call the game; set before SDL starts.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Dustfront");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Dustfront");
     // The game is played with two thumbs on a phone held sideways.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     // Android's back button comes to the game as a key (Escape: back out of a panel, pause)
@@ -188,6 +191,14 @@ bool SdlWindowPlatform::start(std::string& error) {
     if (!window_) {
         error = std::string("the window would not open: ") + SDL_GetError();
         return false;
+    }
+    if (!kPhone && !kPage) {
+        // A phone's launcher and a browser's tab show the app's own icon.
+        const SurfacePtr icon(IMG_Load(config_.assets.icon.string().c_str()));
+        if (icon)
+            SDL_SetWindowIcon(window_.get(), icon.get());
+        else
+            log("no window icon: " + std::string(IMG_GetError()));
     }
     const Uint32 vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
