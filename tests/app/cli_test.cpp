@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "harness.h"
+#include "program.h"
 
 namespace {
 
@@ -65,6 +66,37 @@ TEST_F(Cli, ExitCodesForHelpUsageAndNoDisplay) {
     EXPECT_NE(windowed.output.find("no display found; --headless runs without one"),
               std::string::npos)
         << windowed.output;
+}
+
+// What a script or a terminal reads apart: the help and the version on standard output, a
+// usage error as one line on standard error, and a refused command line touches no profile.
+TEST_F(Cli, HelpVersionAndUsageErrorsGoWhereTheyBelong) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* out;  // the start of standard output
+        const char* err;  // all of standard error
+    };
+    const Case cases[] = {
+        {"--version", 0, "dustfront 0.1.0\n", ""},
+        {"--help", 0, "Usage: dustfront [OPTION]...\n", ""},
+        {"--headless --bogus", 2, "", "dustfront: unknown option '--bogus'; see --help\n"},
+        {"--frames=abc", 2, "", "dustfront: --frames needs a number, not 'abc'; see --help\n"},
+        {"--headless --frames", 2, "", "dustfront: --frames needs a value; see --help\n"},
+        {"profile lsit", 2, "", "dustfront: unknown profile command 'lsit'; see --help\n"},
+        {"profile set Gem", 2, "", "dustfront: profile set needs KEY INT; see --help\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::filesystem::path err = dir / "stderr.txt";
+        const dftest::CommandResult r =
+            dftest::runCommand("(" + dftest::headlessProgram(DUSTFRONT_BINARY, profile() + c.args) +
+                               " 2>" + dftest::shellQuoted(err) + ")");
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.output.starts_with(c.out)) << r.output;
+        EXPECT_EQ(slurp(err), c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir / "profile.db")) << "no profile made";
+    }
 }
 
 TEST_F(Cli, HeadlessRunWritesDumpAndTrace) {
