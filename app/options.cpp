@@ -47,8 +47,8 @@ public:
         // An option given twice takes the later value, as a shell alias followed by more does.
         app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
-        flag("-h,--help", o_.help, "this text");
-        flag("--version", o_.version, "the program's name and version");
+        flag("-h,--help", o_.help, "display this help and exit");
+        flag("--version", o_.version, "display the program's name and version and exit");
         flag("--headless", o_.headless, "no window, no audio, as fast as it can");
         value("--scene", "N",
               "start in scene N (0 is the menu, n is level n); writes no profile key",
@@ -143,7 +143,8 @@ public:
             "Usage: dustfront [OPTION]...\n"
             "  or:  dustfront [OPTION]... profile COMMAND [--profile PATH]\n";
         appendWrapped(out,
-                      "Plays Dustfront, a top-down shooter for phones and the desktop, or reads "
+                      "Plays Dustfront, a top-down shooter for phones and the desktop, in a "
+                      "window, or with --headless without one and as fast as it can; or reads "
                       "and edits the player's profile without starting the game.");
         out += "\nOptions:\n";
         for (const CLI::Option* option : app_.get_options()) {
