@@ -153,6 +153,45 @@ TEST_F(Cli, ProfileCommands) {
     EXPECT_EQ(run(profile() + "profile list").output, "{}\n");
 }
 
+// Text goes in as UTF-8 only; what the store holds comes out whatever it is, the bytes that are
+// not UTF-8 as U+FFFD (an older build wrote what it was given).
+TEST_F(Cli, ProfileTextGoesInAsUtf8AndAnyStoredTextComesOut) {
+    ASSERT_EQ(run(profile() + "profile set-string UserName Ana").code, 0);
+    const std::string badName = dftest::shellQuoted(std::string("Ana\xff"));
+    struct Refused {
+        std::string words;
+        const char* says;
+    };
+    for (const Refused& c :
+         {Refused{"set-string UserName " + badName,
+                  "the text for 'UserName' is not valid UTF-8; nothing written\n"},
+          Refused{"set-string " + badName + " x",
+                  "the key 'Ana\xEF\xBF\xBD' is not valid UTF-8; nothing written\n"},
+          Refused{"set " + badName + " 1",
+                  "the key 'Ana\xEF\xBF\xBD' is not valid UTF-8; nothing written\n"}}) {
+        const Result r = run(profile() + "profile " + c.words);
+        EXPECT_EQ(r.code, 1) << c.words;
+        EXPECT_EQ(r.output, c.says) << c.words;
+    }
+    EXPECT_EQ(run(profile() + "profile list").output, "{\n  \"UserName\": \"Ana\"\n}\n")
+        << "nothing written";
+
+    {
+        engine::ProfileStore store(dir / "profile.db");
+        store.writeString("UserName", "Ana\xff");
+        store.writeString("Note\xc3", "caf\xc3\xa9 \xe2\x82");
+        ASSERT_FALSE(store.savePending());
+    }
+    const Result list = run(profile() + "profile list");
+    ASSERT_EQ(list.code, 0) << list.output;
+    EXPECT_EQ(nlohmann::json::parse(list.output),
+              nlohmann::json::parse("{\"Note\\ufffd\": \"caf\\u00e9 \\ufffd\", "
+                                    "\"UserName\": \"Ana\\ufffd\"}"));
+    const Result get = run(profile() + "profile get UserName");
+    EXPECT_EQ(get.code, 0);
+    EXPECT_EQ(get.output, "Ana\xEF\xBF\xBD\n");
+}
+
 TEST_F(Cli, OptionsChangedInTheMenuAreKeptAndAStrayStoredOneIsNamedAtTheStart) {
     ASSERT_EQ(run(profile() + "profile set-string UserName Ana").code, 0);
     ASSERT_EQ(run(profile() + "profile set optFrameCap 75").code, 0);
