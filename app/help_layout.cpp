@@ -1,5 +1,6 @@
 #include "app/help_layout.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace app {
