@@ -26,11 +26,16 @@ int run(int argc, char** argv) {
     try {
         options = app::parseOptions(argc, argv);
     } catch (const app::UsageError& e) {
-        std::fprintf(stderr, "dustfront: %s\n%s", e.message.c_str(), app::usageText());
+        // One line: the help is a word away, and a script's log keeps only what went wrong.
+        std::fprintf(stderr, "dustfront: %s; see --help\n", e.message.c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(app::usageText(), stdout);
+        std::fputs(app::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s\n", app::versionText().c_str());
         return 0;
     }
     try {

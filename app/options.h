@@ -13,6 +13,7 @@ namespace app {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
@@ -47,14 +48,18 @@ inline constexpr int kLargestSide = 16384;
 // round(--seconds / --dt) at most: some 190 days of frames at 60 a second.
 inline constexpr std::int64_t kMostFramesFromSeconds = 1'000'000'000;
 
-// Throws UsageError with a message naming the offending word.
+// What is wrong with the command line, in one line that names the offending word.
 struct UsageError {
     std::string message;
 };
-Options parseOptions(int argc, char** argv);
+// Both --option value and --option=value; throws UsageError.
+Options parseOptions(int argc, const char* const* argv);
 // The command line's checks of the values that shape a run (frames, seconds, dt, size), for
 // options that come from elsewhere too (a recording); throws UsageError naming the option.
 void checkShapingOptions(const Options& o);
-const char* usageText();
+// --help's text, laid out as GNU programs lay theirs out (the man page is made from it).
+std::string helpText();
+// --version's line: "dustfront" and the project's version.
+std::string versionText();
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/utf8_text.h"
 #include "engine/store/profile_store.h"
 
 namespace app {
@@ -14,6 +15,22 @@ namespace {
 bool parseInt32(const std::string& text, std::int32_t& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+// Keys and texts go into the store only as well-formed UTF-8: the store's every reader (the
+// name field, the trace, this command's list) takes them as text.
+bool refusedAsText(const std::string& key, const std::string* text) {
+    if (!engine::isValidUtf8(key)) {
+        std::fprintf(stderr, "the key '%s' is not valid UTF-8; nothing written\n",
+                     engine::withReplacementCharacters(key).c_str());
+        return true;
+    }
+    if (text && !engine::isValidUtf8(*text)) {
+        std::fprintf(stderr, "the text for '%s' is not valid UTF-8; nothing written\n",
+                     key.c_str());
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -27,13 +44,16 @@ int runProfileCommand(engine::ProfileStore& store, const std::vector<std::string
     };
     if (words.empty()) return usage();
     const std::string& verb = words[0];
+    // What the store holds is shown whatever it is: a text written by an older build or
+    // another tool may hold bytes that are not UTF-8, shown as U+FFFD.
     if (verb == "list" && words.size() == 1) {
         nlohmann::json out = nlohmann::json::object();  // std::map underneath: keys sorted
         for (const auto& [key, value] : store.entries()) {
+            const std::string shownKey = engine::withReplacementCharacters(key);
             if (const auto* i = std::get_if<std::int32_t>(&value))
-                out[key] = *i;
+                out[shownKey] = *i;
             else
-                out[key] = std::get<std::string>(value);
+                out[shownKey] = engine::withReplacementCharacters(std::get<std::string>(value));
         }
         std::printf("%s\n", out.dump(2).c_str());
         return 0;
@@ -47,10 +67,13 @@ int runProfileCommand(engine::ProfileStore& store, const std::vector<std::string
         if (const auto* i = std::get_if<std::int32_t>(&it->second))
             std::printf("%d\n", *i);
         else
-            std::printf("%s\n", std::get<std::string>(it->second).c_str());
+            std::printf(
+                "%s\n",
+                engine::withReplacementCharacters(std::get<std::string>(it->second)).c_str());
         return 0;
     }
     if (verb == "set" && words.size() == 3) {
+        if (refusedAsText(words[1], nullptr)) return 1;
         std::int32_t value;
         if (!parseInt32(words[2], value)) {
             std::fprintf(stderr, "'%s' is not a 32-bit decimal integer; nothing written\n",
@@ -61,6 +84,7 @@ int runProfileCommand(engine::ProfileStore& store, const std::vector<std::string
         return store.savePending() ? 1 : 0;
     }
     if (verb == "set-string" && words.size() == 3) {
+        if (refusedAsText(words[1], &words[2])) return 1;
         store.writeString(words[1], words[2]);
         return store.savePending() ? 1 : 0;
     }

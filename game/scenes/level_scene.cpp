@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/audio/sound_player.h"
 #include "engine/core/world.h"
@@ -302,7 +303,10 @@ void buildLevelScene(World& world, int level) {
     LevelSource* source = world.service<LevelSource>();
     MapLoad loaded;
     if (source && source->mapOverride) {
-        loaded = loadLevelMap(*source->mapOverride);
+        // The designer's map stands in for the first level built and is then spent: a restart,
+        // the next level or a level from the menu plays the level's own map.
+        const std::filesystem::path file = *std::exchange(source->mapOverride, std::nullopt);
+        loaded = loadLevelMap(file);
     } else {
         const std::filesystem::path file =
             levelMapPath(source ? source->mapsFolder : std::filesystem::path("assets/maps"), level);

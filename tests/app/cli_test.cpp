@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "harness.h"
+#include "program.h"
 
 namespace {
 
@@ -67,6 +68,37 @@ TEST_F(Cli, ExitCodesForHelpUsageAndNoDisplay) {
         << windowed.output;
 }
 
+// What a script or a terminal reads apart: the help and the version on standard output, a
+// usage error as one line on standard error, and a refused command line touches no profile.
+TEST_F(Cli, HelpVersionAndUsageErrorsGoWhereTheyBelong) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* out;  // the start of standard output
+        const char* err;  // all of standard error
+    };
+    const Case cases[] = {
+        {"--version", 0, "dustfront 0.1.0\n", ""},
+        {"--help", 0, "Usage: dustfront [OPTION]...\n", ""},
+        {"--headless --bogus", 2, "", "dustfront: unknown option '--bogus'; see --help\n"},
+        {"--frames=abc", 2, "", "dustfront: --frames needs a number, not 'abc'; see --help\n"},
+        {"--headless --frames", 2, "", "dustfront: --frames needs a value; see --help\n"},
+        {"profile lsit", 2, "", "dustfront: unknown profile command 'lsit'; see --help\n"},
+        {"profile set Gem", 2, "", "dustfront: profile set needs KEY INT; see --help\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::filesystem::path err = dir / "stderr.txt";
+        const dftest::CommandResult r =
+            dftest::runCommand("(" + dftest::headlessProgram(DUSTFRONT_BINARY, profile() + c.args) +
+                               " 2>" + dftest::shellQuoted(err) + ")");
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.output.starts_with(c.out)) << r.output;
+        EXPECT_EQ(slurp(err), c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir / "profile.db")) << "no profile made";
+    }
+}
+
 TEST_F(Cli, HeadlessRunWritesDumpAndTrace) {
     Result r =
         run(profile() +
@@ -119,6 +151,45 @@ TEST_F(Cli, ProfileCommands) {
     EXPECT_EQ(nlohmann::json::parse(list.output).dump(), R"({"Gem":1500,"UserName":"Ana"})");
     EXPECT_EQ(run(profile() + "profile erase").code, 0);
     EXPECT_EQ(run(profile() + "profile list").output, "{}\n");
+}
+
+// Text goes in as UTF-8 only; what the store holds comes out whatever it is, the bytes that are
+// not UTF-8 as U+FFFD (an older build wrote what it was given).
+TEST_F(Cli, ProfileTextGoesInAsUtf8AndAnyStoredTextComesOut) {
+    ASSERT_EQ(run(profile() + "profile set-string UserName Ana").code, 0);
+    const std::string badName = dftest::shellQuoted(std::string("Ana\xff"));
+    struct Refused {
+        std::string words;
+        const char* says;
+    };
+    for (const Refused& c :
+         {Refused{"set-string UserName " + badName,
+                  "the text for 'UserName' is not valid UTF-8; nothing written\n"},
+          Refused{"set-string " + badName + " x",
+                  "the key 'Ana\xEF\xBF\xBD' is not valid UTF-8; nothing written\n"},
+          Refused{"set " + badName + " 1",
+                  "the key 'Ana\xEF\xBF\xBD' is not valid UTF-8; nothing written\n"}}) {
+        const Result r = run(profile() + "profile " + c.words);
+        EXPECT_EQ(r.code, 1) << c.words;
+        EXPECT_EQ(r.output, c.says) << c.words;
+    }
+    EXPECT_EQ(run(profile() + "profile list").output, "{\n  \"UserName\": \"Ana\"\n}\n")
+        << "nothing written";
+
+    {
+        engine::ProfileStore store(dir / "profile.db");
+        store.writeString("UserName", "Ana\xff");
+        store.writeString("Note\xc3", "caf\xc3\xa9 \xe2\x82");
+        ASSERT_FALSE(store.savePending());
+    }
+    const Result list = run(profile() + "profile list");
+    ASSERT_EQ(list.code, 0) << list.output;
+    EXPECT_EQ(nlohmann::json::parse(list.output),
+              nlohmann::json::parse("{\"Note\\ufffd\": \"caf\\u00e9 \\ufffd\", "
+                                    "\"UserName\": \"Ana\\ufffd\"}"));
+    const Result get = run(profile() + "profile get UserName");
+    EXPECT_EQ(get.code, 0);
+    EXPECT_EQ(get.output, "Ana\xEF\xBF\xBD\n");
 }
 
 TEST_F(Cli, OptionsChangedInTheMenuAreKeptAndAStrayStoredOneIsNamedAtTheStart) {

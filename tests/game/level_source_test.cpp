@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/tools/input_file.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/keys.h"
 #include "game/core/level_source.h"
 #include "game/scenes/level_map.h"
 #include "game/scenes/level_scene.h"
@@ -83,6 +85,26 @@ TEST_F(LevelSourceTest, ADesignersMapIsReadFromTheDiskNotThePackage) {
     h.load(4);
     EXPECT_EQ(source.lastError, "");
     EXPECT_TRUE(package.asked.empty()) << package.asked.front();
+}
+
+// The designer's map plays in the first level scene only: the pause panel's Restart, like
+// every later level scene, reads the level's own map.
+TEST_F(LevelSourceTest, ARestartFromThePausePanelPlaysTheLevelsOwnMap) {
+    source.mapOverride = kDuel;
+    h.store().writeInt(game::keys::Level, 3);  // the level Restart starts again
+    h.load(3);
+    ASSERT_EQ(source.lastError, "");
+    EXPECT_TRUE(package.asked.empty()) << "the first run of level 3 plays the designer's map";
+
+    auto& ui = engine::ui::UiSystem::of(h.world());
+    std::string why;
+    ASSERT_TRUE(ui.click(h.resolve("PauseEvent"), why)) << why;
+    ASSERT_TRUE(ui.click(h.resolve("RestartButton"), why)) << why;
+    for (int frame = 0; frame < 120 && package.asked.empty(); ++frame)
+        h.step();
+    EXPECT_EQ(source.lastError, "");
+    EXPECT_EQ(package.asked, std::vector<std::string>{"package/maps/level03.json"});
+    EXPECT_EQ(h.world().sceneNumber(), 3);
 }
 
 }  // namespace
