@@ -14,19 +14,32 @@
 #include "app/profile_command.h"
 #include "app/run.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/sdl/terminal_log.h"
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
 
 namespace {
 
+using engine::LogPriority;
+using engine::sdl::tellTerminal;
+
+engine::sdl::Chattiness chattinessOf(const app::Options& o) {
+    if (o.verbose) return engine::sdl::Chattiness::Verbose;
+    if (o.quiet) return engine::sdl::Chattiness::Quiet;
+    return engine::sdl::Chattiness::Plain;
+}
+
 int run(int argc, char** argv) {
+    engine::sdl::showOnTerminal(engine::sdl::Chattiness::Plain);
     app::Options options;
     try {
         options = app::parseOptions(argc, argv);
     } catch (const app::UsageError& e) {
-        std::fprintf(stderr, "dustfront: %s\n%s", e.message.c_str(), app::usageText());
+        tellTerminal(LogPriority::Error, e.message);
+        std::fputs(app::usageText(), stderr);
         return 2;
     }
+    engine::sdl::showOnTerminal(chattinessOf(options));
     if (options.help) {
         std::fputs(app::usageText(), stdout);
         return 0;
@@ -34,10 +47,10 @@ int run(int argc, char** argv) {
     try {
         if (options.profileCommand) {
             engine::ProfileStore::Options storeOptions;
-            storeOptions.log = [](const std::string& line) {
-                std::fprintf(stderr, "%s\n", line.c_str());
+            storeOptions.log = engine::sdl::logToTerminal;
+            storeOptions.notifyPlayer = [](const std::string& line) {
+                engine::sdl::logToTerminal(LogPriority::Warn, line);
             };
-            storeOptions.notifyPlayer = storeOptions.log;
             std::filesystem::path path = options.profile
                                              ? std::filesystem::path(*options.profile)
                                              : engine::sdl::userDataFolder() / "profile.db";
@@ -45,7 +58,7 @@ int run(int argc, char** argv) {
             std::string error;
             const std::unique_ptr<engine::ProfileLock> lock = locker.take(path, error);
             if (!lock) {
-                std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+                tellTerminal(LogPriority::Error, error);
                 return 1;
             }
             engine::ProfileStore store(path, storeOptions);
@@ -53,7 +66,7 @@ int run(int argc, char** argv) {
         }
         return app::runGame(options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "dustfront: %s\n", e.what());
+        tellTerminal(LogPriority::Error, e.what());
         return 1;
     }
 }

@@ -36,6 +36,8 @@ const char* usageText() {
            "options:\n"
            "  --help             this text\n"
            "  --headless         no window, no audio, as fast as it can\n"
+           "  --verbose          show every log line, the ad networks' too\n"
+           "  --quiet            show only errors\n"
            "  --scene N          start in scene N (0 is the menu; writes no profile key)\n"
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after round(S/dt) frames\n"
@@ -87,6 +89,10 @@ Options parseOptions(int argc, char** argv) {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--quiet") {
+            o.quiet = true;
         } else if (arg == "--frames") {
             o.frames = parseNumber<std::int64_t>(arg, value());
         } else if (arg == "--seconds") {
@@ -155,6 +161,7 @@ Options parseOptions(int argc, char** argv) {
     if (o.campaign && !o.autoplay) throw UsageError{"--campaign needs --autoplay"};
     if (o.repeat && !o.campaign) throw UsageError{"--repeat needs --campaign"};
     if (o.record && o.replay) throw UsageError{"--record and --replay cannot both be given"};
+    if (o.verbose && o.quiet) throw UsageError{"--verbose and --quiet cannot both be given"};
     // A designer's map plays as level 1 unless a level is named.
     if (o.map && !o.sceneGiven) o.scene = 1;
     return o;

@@ -14,6 +14,9 @@ namespace app {
 struct Options {
     bool help = false;
     bool headless = false;
+    // The terminal shows every log line (--verbose), or only errors (--quiet).
+    bool verbose = false;
+    bool quiet = false;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;
