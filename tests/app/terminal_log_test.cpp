@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A line the ad networks say on every run from the menu.
-constexpr const char* kChatter = "HandleRewardedAdLoaded event received";
+// A line network A says on every run from the menu (on the frame's thread, so at a set frame).
+constexpr const char* kChatter = "RewardedVideo ad loaded.";
 
 struct Streams {
     int code = -1;
@@ -84,11 +84,13 @@ TEST(TerminalLog, ShowsWarningsByDefaultEverythingVerboseAndOnlyErrorsQuiet) {
         }
 
         // The trace has every line, chatter too, with its priority, whatever the terminal shows.
-        const auto logged = loggedLines(trace);
+        auto logged = loggedLines(trace);
         EXPECT_NE(std::find(logged.begin(), logged.end(),
                             std::pair<std::string, std::string>(kChatter, "debug")),
                   logged.end())
             << name;
+        // The same lines, whatever the terminal shows (network B's may come a frame apart).
+        std::erase_if(logged, [](const auto& l) { return l.first.rfind("Handle", 0) == 0; });
         if (name == "plain") {
             plainTrace = logged;
         } else {

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/terminal_log.h"
 
 #include <SDL_log.h>
+#include <SDL_platform.h>
 
 #include <cstdio>
 
@@ -19,6 +20,7 @@ static_assert(static_cast<int>(LogPriority::Critical) == SDL_LOG_PRIORITY_CRITIC
 constexpr int kProgram = SDL_LOG_CATEGORY_APPLICATION;
 constexpr int kGame = SDL_LOG_CATEGORY_CUSTOM;
 
+#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
 void writeLine(void* /*unused*/, int category, SDL_LogPriority /*priority*/, const char* message) {
     // One write a line, so that lines from two threads do not mix.
     std::string line = category == kProgram ? "dustfront: " : "";
@@ -26,6 +28,7 @@ void writeLine(void* /*unused*/, int category, SDL_LogPriority /*priority*/, con
     line += '\n';
     std::fputs(line.c_str(), stderr);
 }
+#endif
 
 SDL_LogPriority lowestShown(Chattiness chattiness) {
     switch (chattiness) {
@@ -43,7 +46,10 @@ SDL_LogPriority lowestShown(Chattiness chattiness) {
 
 void showOnTerminal(Chattiness chattiness) {
     SDL_LogSetAllPriority(lowestShown(chattiness));
+#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
+    // A phone has no terminal: its system log keeps SDL's own output there.
     SDL_LogSetOutputFunction(writeLine, nullptr);
+#endif
 }
 
 void logToTerminal(LogPriority priority, const std::string& line) {

@@ -12,7 +12,7 @@ namespace engine::sdl {
 enum class Chattiness { Quiet, Plain, Verbose };
 
 // Sets SDL's log priorities and its output: every line alone on standard error, the program's
-// own after "dustfront: ". Call it before anything logs.
+// own after "dustfront: " (a phone's system log as SDL writes it). Call it before anything logs.
 void showOnTerminal(Chattiness chattiness);
 // A line of the game or the engine, shown bare when its priority passes.
 void logToTerminal(LogPriority priority, const std::string& line);
