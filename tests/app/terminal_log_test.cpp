@@ -99,6 +99,25 @@ TEST(TerminalLog, ShowsWarningsByDefaultEverythingVerboseAndOnlyErrorsQuiet) {
     }
 }
 
+// The store's problems are warnings: a player sees them without asking.
+TEST(TerminalLog, ADamagedProfileIsToldUnlessQuiet) {
+    dftest::TempDir dir;
+    struct Case {
+        const char* option;
+        bool told;
+    };
+    for (const Case c : {Case{"", true}, Case{"--quiet", false}}) {
+        const fs::path profile = dir / (std::string(*c.option ? "quiet" : "plain") + ".db");
+        { std::ofstream(profile, std::ios::binary) << "not a profile at all"; }
+        const Streams r = runSplit(dir.path(), std::string(c.option) + " --headless --frames 2 " +
+                                                   "--profile " + dftest::shellQuoted(profile));
+        ASSERT_EQ(r.code, 0) << c.option << "\n" << r.err;
+        EXPECT_EQ(contains(r.err, "profile store: " + profile.string() + " is damaged"), c.told)
+            << c.option << "\n"
+            << r.err;
+    }
+}
+
 TEST(TerminalLog, ErrorsReachStandardErrorEvenQuiet) {
     dftest::TempDir dir;
     const std::string profile = " --profile " + dftest::shellQuoted(dir / "profile.db");
