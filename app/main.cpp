@@ -16,20 +16,32 @@
 #include "app/profile_command.h"
 #include "app/profile_location.h"
 #include "app/run.h"
+#include "engine/platform/sdl/terminal_log.h"
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
 
 namespace {
 
+using engine::LogPriority;
+using engine::sdl::tellTerminal;
+
+engine::sdl::Chattiness chattinessOf(const app::Options& o) {
+    if (o.verbose) return engine::sdl::Chattiness::Verbose;
+    if (o.quiet) return engine::sdl::Chattiness::Quiet;
+    return engine::sdl::Chattiness::Plain;
+}
+
 int run(int argc, char** argv) {
+    engine::sdl::showOnTerminal(engine::sdl::Chattiness::Plain);
     app::Options options;
     try {
         options = app::parseOptions(argc, argv);
     } catch (const app::UsageError& e) {
         // One line: the help is a word away, and a script's log keeps only what went wrong.
-        std::fprintf(stderr, "dustfront: %s; see --help\n", e.message.c_str());
+        tellTerminal(LogPriority::Error, e.message + "; see --help");
         return 2;
     }
+    engine::sdl::showOnTerminal(chattinessOf(options));
     if (options.help) {
         std::fputs(app::helpText().c_str(), stdout);
         return 0;
@@ -41,19 +53,19 @@ int run(int argc, char** argv) {
     try {
         if (options.profileCommand) {
             engine::ProfileStore::Options storeOptions;
-            storeOptions.log = [](const std::string& line) {
-                std::fprintf(stderr, "%s\n", line.c_str());
+            storeOptions.log = engine::sdl::logToTerminal;
+            storeOptions.notifyPlayer = [](const std::string& line) {
+                engine::sdl::logToTerminal(LogPriority::Warn, line);
             };
-            storeOptions.notifyPlayer = storeOptions.log;
             engine::FileProfileLocker locker;
             std::string error;
             std::vector<std::string> warnings;
             const std::optional<app::TakenProfile> taken =
                 app::takeProfile(options.profile, locker, error, warnings);
             for (const std::string& w : warnings)
-                std::fprintf(stderr, "dustfront: %s\n", w.c_str());
+                tellTerminal(LogPriority::Warn, w);
             if (!taken) {
-                std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+                tellTerminal(LogPriority::Error, error);
                 return 1;
             }
             engine::ProfileStore store(taken->path, storeOptions);
@@ -61,7 +73,7 @@ int run(int argc, char** argv) {
         }
         return app::runGame(options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "dustfront: %s\n", e.what());
+        tellTerminal(LogPriority::Error, e.what());
         return 1;
     }
 }

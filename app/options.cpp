@@ -50,6 +50,8 @@ public:
         flag("-h,--help", o_.help, "display this help and exit");
         flag("--version", o_.version, "display the program's name and version and exit");
         flag("--headless", o_.headless, "no window, no audio, as fast as it can");
+        flag("--verbose", o_.verbose, "show every log line on the terminal, the ad networks' too");
+        flag("--quiet", o_.quiet, "show only errors on the terminal");
         value("--scene", "N",
               "start in scene N (0 is the menu, n is level n); writes no profile key",
               [this](std::string_view v) {
@@ -133,6 +135,7 @@ public:
         if (o_.campaign && !o_.autoplay) throw UsageError{"--campaign needs --autoplay"};
         if (o_.repeat && !o_.campaign) throw UsageError{"--repeat needs --campaign"};
         if (o_.record && o_.replay) throw UsageError{"--record and --replay cannot both be given"};
+        if (o_.verbose && o_.quiet) throw UsageError{"--verbose and --quiet cannot both be given"};
         // A designer's map plays as level 1 unless a level is named.
         if (o_.map && !o_.sceneGiven) o_.scene = 1;
         return o_;

@@ -15,6 +15,9 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
+    // The terminal shows every log line (--verbose), or only errors (--quiet).
+    bool verbose = false;
+    bool quiet = false;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;

@@ -10,6 +10,7 @@
 
 #include "app/text_file.h"
 #include "engine/core/world.h"
+#include "engine/platform/sdl/terminal_log.h"
 #include "engine/store/profile_store.h"
 #include "engine/tools/input_file.h"
 #include "engine/tools/state_dump.h"
@@ -19,6 +20,8 @@ namespace app {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using engine::LogPriority;
+using engine::sdl::tellTerminal;
 
 // A fresh folder of the replay's own, so that no profile of the player's is ever opened.
 bool makeScratchFolder(std::filesystem::path& out) {
@@ -35,8 +38,8 @@ bool fillProfile(const std::filesystem::path& path,
                  const std::map<std::string, engine::StoreValue, std::less<>>& values,
                  std::string& error) {
     engine::ProfileStore::Options quiet;
-    quiet.log = [&error](const std::string& line) { error = line; };
-    quiet.notifyPlayer = quiet.log;
+    quiet.log = [&error](engine::LogPriority, const std::string& line) { error = line; };
+    quiet.notifyPlayer = [&error](const std::string& line) { error = line; };
     engine::ProfileStore store(path, quiet);
     for (const auto& [key, value] : values) {
         if (const auto* i = std::get_if<std::int32_t>(&value))
@@ -266,7 +269,7 @@ bool RunCapture::begin(engine::World& world, const engine::ads::SimulatedAds& ad
         [this](const engine::ads::AdEventTag& tag) { recorder_->deliveredAd(tag); });
     out_ << engine::tools::headerLine(header) << '\n';
     if (!out_) {
-        std::fprintf(stderr, "dustfront: cannot write the recording to %s\n", file_.c_str());
+        tellTerminal(LogPriority::Error, "cannot write the recording to " + file_);
         return false;
     }
     return true;
@@ -296,7 +299,7 @@ int RunCapture::finish(const engine::World& world, int code) {
         out_ << engine::tools::endLine(engine::tools::RecordingEnd{frames_, hash, code}) << '\n';
         out_.close();
         if (!out_) {
-            std::fprintf(stderr, "dustfront: cannot write the recording to %s\n", file_.c_str());
+            tellTerminal(LogPriority::Error, "cannot write the recording to " + file_);
             return code == 0 ? 1 : code;
         }
         return code;
@@ -316,8 +319,8 @@ int RunCapture::finish(const engine::World& world, int code) {
     if (code != recorded.exitCode)
         why += "; the recorded run ended with exit code " + std::to_string(recorded.exitCode) +
                ", the replay with " + std::to_string(code);
-    std::fprintf(stderr, "dustfront: replay of %s: the state does not match the recording: %s\n",
-                 file_.c_str(), why.c_str());
+    tellTerminal(LogPriority::Error,
+                 "replay of " + file_ + ": the state does not match the recording: " + why);
     return 1;
 }
 

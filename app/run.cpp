@@ -21,6 +21,7 @@
 #include "engine/platform/sdl/device_bridge.h"
 #include "engine/platform/sdl/sdl_asset_reader.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/sdl/terminal_log.h"
 #include "engine/render/render_system.h"
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
@@ -40,6 +41,9 @@ namespace app {
 
 namespace {
 
+using engine::LogPriority;
+using engine::sdl::tellTerminal;
+
 constexpr int kWindowedPhysicsStepCap = 5;
 // Headless frames are at most 10 s (--dt, a recording's steps) at a time scale of at most 1: 500
 // steps. The cap only stops a damaged step from stepping forever.
@@ -51,7 +55,7 @@ bool writeDump(const engine::World& world, const std::string& path) {
                                                 nlohmann::ordered_json::error_handler_t::replace)
         << '\n';
     out.close();
-    if (!out) std::fprintf(stderr, "dustfront: cannot write the state dump to %s\n", path.c_str());
+    if (!out) tellTerminal(LogPriority::Error, "cannot write the state dump to " + path);
     return static_cast<bool>(out);
 }
 
@@ -87,8 +91,8 @@ int runGame(const Options& given) {
         std::vector<std::string> warnings;
         taken = takeProfile(with.profile, *locker, error, warnings);
         for (const std::string& w : warnings)
-            std::fprintf(stderr, "dustfront: %s\n", w.c_str());
-        if (!taken) std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+            tellTerminal(LogPriority::Warn, w);
+        if (!taken) tellTerminal(LogPriority::Error, error);
         return taken.has_value();
     };
     if (!given.replay && !take(given)) return 1;
@@ -97,7 +101,7 @@ int runGame(const Options& given) {
     std::string captureError;
     std::unique_ptr<RunCapture> capture = RunCapture::open(given, captureError);
     if (!capture) {
-        std::fprintf(stderr, "dustfront: %s\n", captureError.c_str());
+        tellTerminal(LogPriority::Error, captureError);
         return 1;
     }
     const Options& o = capture->options();
@@ -115,12 +119,12 @@ int runGame(const Options& given) {
         inputError =
             inputProblem("--settings", "settings", settingsPath, engine::tools::kMostSettingsBytes);
     if (inputError) {
-        std::fprintf(stderr, "dustfront: %s\n", inputError->c_str());
+        tellTerminal(LogPriority::Error, *inputError);
         return 1;
     }
     game::LoadedSettings loaded = game::loadSettings(settingsPath);
     for (const std::string& m : loaded.messages)
-        std::fprintf(stderr, "dustfront: %s\n", m.c_str());
+        tellTerminal(LogPriority::Warn, m);
     game::Settings& settings = loaded.settings;
     const int width = o.size ? o.size->first : 1280;
     const int height = o.size ? o.size->second : 720;
@@ -130,7 +134,7 @@ int runGame(const Options& given) {
     engine::NullPlatform headless;
     engine::Platform* platform = &headless;
     if (o.headless || capture->replaying()) {
-        headless.setEcho(true);
+        headless.setEcho(engine::sdl::logToTerminal);
         headless.setKeepHistory(false);
         headless.setScreenSize(width, height);
     } else {
@@ -146,7 +150,7 @@ int runGame(const Options& given) {
         std::string error;
         window = engine::sdl::WindowPlatform::open(config, error);
         if (!window) {
-            std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+            tellTerminal(LogPriority::Error, error);
             return 2;
         }
         platform = window.get();
@@ -156,18 +160,18 @@ int runGame(const Options& given) {
 
     // Lines from the store reach the world's log (and so the trace) once the world exists.
     engine::World* worldForLog = nullptr;
-    auto log = [&](const std::string& line) {
+    auto log = [&](LogPriority priority, const std::string& line) {
         if (worldForLog)
-            worldForLog->log(line);
+            worldForLog->log(priority, line);
         else
-            platform->log(line);
+            platform->log(priority, line);
     };
     // What the store says to the player also goes on screen, on the scene's note.
     game::PlayerNotices notices;
     engine::ProfileStore::Options storeOptions;
     storeOptions.log = log;
     storeOptions.notifyPlayer = [&](const std::string& line) {
-        log(line);
+        log(LogPriority::Warn, line);
         notices.push(line);
     };
     bool toldStorageFailure = false;
@@ -176,7 +180,7 @@ int runGame(const Options& given) {
             toldStorageFailure = false;
             return;
         }
-        log("profile store: the device's storage did not take the last save");
+        log(LogPriority::Warn, "profile store: the device's storage did not take the last save");
         if (!toldStorageFailure) notices.push("Progress could not be saved on this device.");
         toldStorageFailure = true;
     };
@@ -198,7 +202,7 @@ int runGame(const Options& given) {
     std::vector<std::string> optionProblems;
     game::applyOptions(*platform, game::readOptions(store, settings, &optionProblems));
     for (const std::string& m : optionProblems)
-        std::fprintf(stderr, "dustfront: %s\n", m.c_str());
+        tellTerminal(LogPriority::Warn, m);
     world.setService<game::PlayerNotices>(&notices);
     game::LevelSource levels;
     const engine::sdl::SdlAssetReader assetReader;
@@ -217,12 +221,12 @@ int runGame(const Options& given) {
         const std::optional<std::string> text =
             readInput("--script", "script", *o.script, engine::tools::kMostScriptBytes, error);
         if (!text) {
-            std::fprintf(stderr, "dustfront: %s\n", error.c_str());
+            tellTerminal(LogPriority::Error, error);
             return 1;
         }
         engine::tools::ParsedScript parsed = engine::tools::parseScript(*text);
         if (!parsed.error.empty()) {
-            std::fprintf(stderr, "dustfront: %s\n", parsed.error.c_str());
+            tellTerminal(LogPriority::Error, parsed.error);
             return 1;
         }
         capture->noteScript(*text);
@@ -244,7 +248,7 @@ int runGame(const Options& given) {
     if (o.trace) {
         traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
         if (!traceFile) {
-            std::fprintf(stderr, "dustfront: cannot write the trace to %s\n", o.trace->c_str());
+            tellTerminal(LogPriority::Error, "cannot write the trace to " + *o.trace);
             return 1;
         }
         trace.emplace(world, traceFile);
@@ -262,19 +266,19 @@ int runGame(const Options& given) {
     int code = 0;
     if (!capture->begin(world, ads, settingsPath, start)) return 1;
     if (!world.loadScene(o.scene)) {
-        std::fprintf(stderr, "dustfront: there is no scene %d\n", o.scene);
+        tellTerminal(LogPriority::Error, "there is no scene " + std::to_string(o.scene));
         code = 1;
     }
     // Headless, a level that cannot be built ends the run; in a window the menu says why.
     auto levelFailed = [&] {
         if (!o.headless || levels.lastError.empty()) return false;
-        std::fprintf(stderr, "dustfront: %s\n", levels.lastError.c_str());
+        tellTerminal(LogPriority::Error, levels.lastError);
         return true;
     };
     if (code == 0 && levelFailed()) code = 1;
     if (code == 0)
         if (const std::optional<std::string> why = autoplay.startProblem(o.scene)) {
-            std::fprintf(stderr, "dustfront: %s\n", why->c_str());
+            tellTerminal(LogPriority::Error, *why);
             code = 1;
         }
 
@@ -300,7 +304,7 @@ int runGame(const Options& given) {
             if (o.headless) break;
         }
         if (code == 0 && script && script->failed()) {
-            std::fprintf(stderr, "dustfront: %s\n", script->error().c_str());
+            tellTerminal(LogPriority::Error, script->error());
             code = 1;
         }
         if (window) dt = window->present();
@@ -322,8 +326,8 @@ int runGame(const Options& given) {
             saved = offscreen->savePng(*o.screenshot, error);
         }
         if (!saved) {
-            std::fprintf(stderr, "dustfront: cannot write the screenshot %s: %s\n",
-                         o.screenshot->c_str(), error.c_str());
+            tellTerminal(LogPriority::Error,
+                         "cannot write the screenshot " + *o.screenshot + ": " + error);
             if (code == 0) code = 1;
         }
     }

@@ -11,7 +11,8 @@
   // The options a page address may carry (?autoplay&scene=1): only these, so that an address
   // cannot point the program at files or turn on its tools.
   const addressOptions = {
-    autoplay: false, campaign: false, repeat: false, scene: true, seed: true,
+    autoplay: false, campaign: false, repeat: false, scene: true, seed: true, verbose: false,
+    quiet: false,
   };
 
   function optionsFromAddress(search) {

@@ -83,8 +83,9 @@ protected:
         const std::uint64_t serial = ++state_->loadSerial;
         if (state_->id.empty()) {
             // Asking with no identifier is a settings mistake, so say so where it can be seen.
-            net->world().log(net->name() + ": " + formatWord(state_->format) + " ad has no " +
-                             idWord_ + "; nothing is loaded");
+            net->world().log(engine::LogPriority::Warn,
+                             net->name() + ": " + formatWord(state_->format) + " ad has no " +
+                                 idWord_ + "; nothing is loaded");
             state_->phase = Phase::Idle;
             emit(*net, state_, [](Listener& l) { l.onFailedToLoad("no identifier"); });
             return;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/core/log_priority.h"
+
 namespace engine {
 
 class World;
@@ -44,7 +46,9 @@ public:
     // A sound player of the object, at its position `index` among them, started its clip.
     virtual void onSound(GameObject& object, int index) { (void)object, (void)index; }
     // A line went to the platform log.
-    virtual void onLog(const std::string& line) { (void)line; }
+    virtual void onLog(LogPriority priority, const std::string& line) {
+        (void)priority, (void)line;
+    }
 };
 
 }  // namespace engine

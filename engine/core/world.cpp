@@ -23,10 +23,10 @@ World::~World() {
     unloadAll();
 }
 
-void World::log(const std::string& line) const {
-    services_.platform.log(line);
+void World::log(LogPriority priority, const std::string& line) const {
+    services_.platform.log(priority, line);
     for (WorldObserver* o : observers_)
-        o->onLog(line);
+        o->onLog(priority, line);
 }
 
 void World::playSound(GameObject& object, int index, const std::string& clip, float volume) {
@@ -455,8 +455,8 @@ void World::registerScene(int number, SceneBuilder builder) {
 
 bool World::requestScene(int number) {
     if (!hasScene(number)) {
-        log("scene " + std::to_string(number) + " does not exist; staying in scene " +
-            std::to_string(scene_));
+        log(LogPriority::Warn, "scene " + std::to_string(number) +
+                                   " does not exist; staying in scene " + std::to_string(scene_));
         return false;
     }
     pendingScene_ = number;
@@ -466,8 +466,8 @@ bool World::requestScene(int number) {
 bool World::loadScene(int number) {
     if (inFrame_) return requestScene(number);
     if (!hasScene(number)) {
-        log("scene " + std::to_string(number) + " does not exist; staying in scene " +
-            std::to_string(scene_));
+        log(LogPriority::Warn, "scene " + std::to_string(number) +
+                                   " does not exist; staying in scene " + std::to_string(scene_));
         return false;
     }
     sceneLoading_ = true;

@@ -143,7 +143,10 @@ public:
     Platform& platform() const { return services_.platform; }
     ProfileStore& store() const { return services_.store; }
     std::uint64_t seed() const { return services_.seed; }
-    void log(const std::string& line) const;
+    // To the platform and the observers; a plain line is Info, shown on a terminal only when
+    // asked for.
+    void log(LogPriority priority, const std::string& line) const;
+    void log(const std::string& line) const { log(LogPriority::Info, line); }
     // Plays a clip through the platform and tells the observers which player of which object.
     void playSound(GameObject& object, int index, const std::string& clip, float volume);
 

@@ -51,8 +51,9 @@ Collider& Body::addBox(Vec2 size, Vec2 offset, bool trigger) {
 
 Collider& Body::addCircle(float radius, Vec2 offset, bool trigger) {
     if (!std::isfinite(radius)) {
-        object().world().log("physics: " + object().name() +
-                             ": circle radius is not a number; using " + toText(kMinSize));
+        object().world().log(LogPriority::Warn, "physics: " + object().name() +
+                                                    ": circle radius is not a number; using " +
+                                                    toText(kMinSize));
         radius = kMinSize;
     }
     radius = std::max(std::abs(radius), kMinSize / 2);
@@ -90,7 +91,8 @@ Collider* Body::firstCollider(Collider::Shape shape) const {
 
 void Body::sanitize(Vec2& v, const char* what) const {
     if (finite(v)) return;
-    object().world().log("physics: " + object().name() + ": " + what + " is not a number; using 0");
+    object().world().log(LogPriority::Warn,
+                         "physics: " + object().name() + ": " + what + " is not a number; using 0");
     v = {};
 }
 

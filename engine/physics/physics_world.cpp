@@ -384,8 +384,8 @@ int PhysicsWorld::layer(std::string_view name) {
         if (layerNames_[i] == name) return static_cast<int>(i);
     if (layerNames_.size() >= kMaxLayers) {
         if (owner_)
-            owner_->log("physics: no room for a layer named " + std::string(name) +
-                        "; using layer 0");
+            owner_->log(LogPriority::Warn, "physics: no room for a layer named " +
+                                               std::string(name) + "; using layer 0");
         return 0;
     }
     layerNames_.emplace_back(name);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log_priority.h"
 #include "engine/input/events.h"
 
 namespace engine {
@@ -26,8 +27,9 @@ struct ScreenRect {
 class Platform {
 public:
     virtual ~Platform() = default;
-    // One plain diagnostic line.
-    virtual void log(const std::string& line) = 0;
+    // One plain diagnostic line; where it shows depends on its priority.
+    virtual void log(LogPriority priority, const std::string& line) = 0;
+    void log(const std::string& line) { log(LogPriority::Info, line); }
     // Opens a web address in the device's browser or store; false when it could not.
     virtual bool openUrl(const std::string& url) = 0;
     // Asks the application to close after the current frame.

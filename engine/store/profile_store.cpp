@@ -676,7 +676,8 @@ bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion, bool a
         // Without WAL (a file system with no shared memory) every commit is still synced, only
         // slower; saving that way beats not saving.
         if (const std::string current = columnText(mode.get(), 0); current != "wal") {
-            log("profile store: WAL is not available here; journal mode stays " + current);
+            log(LogPriority::Info,
+                "profile store: WAL is not available here; journal mode stays " + current);
         }
     }
     if (!exec("PRAGMA synchronous=FULL")) return false;
@@ -738,7 +739,9 @@ bool ProfileStore::prepareForWrites(bool stamp, std::int64_t userVersion, bool a
     ++commits_;
     noteCommit();
     if (options_.afterCommit) options_.afterCommit();
-    if (addSums) log("profile store: " + path_.string() + " now keeps a checksum with every value");
+    if (addSums)
+        log(LogPriority::Info,
+            "profile store: " + path_.string() + " now keeps a checksum with every value");
     return true;
 }
 
@@ -858,7 +861,7 @@ bool ProfileStore::flushPending() {
         if (options_.afterCommit) options_.afterCommit();
     }
     if (wasWaiting) {
-        log("profile store: saving works again; every waiting write is on disk");
+        log(LogPriority::Info, "profile store: saving works again; every waiting write is on disk");
         toldPlayer_ = false;
         loggedFailure_.clear();
     }
@@ -1042,8 +1045,8 @@ void ProfileStore::closeDb() {
     db_ = nullptr;
 }
 
-void ProfileStore::log(const std::string& line) const {
-    if (options_.log) options_.log(line);
+void ProfileStore::log(LogPriority priority, const std::string& line) const {
+    if (options_.log) options_.log(priority, line);
 }
 
 }  // namespace engine

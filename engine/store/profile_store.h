@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/log_priority.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -40,7 +42,7 @@ class ProfileStore {
 public:
     struct Options {
         // Diagnostic lines for the log.
-        std::function<void(const std::string&)> log;
+        std::function<void(LogPriority, const std::string&)> log;
         // A message meant for the player (shown on screen by the front end).
         std::function<void(const std::string&)> notifyPlayer;
         // SQLite VFS to open the file through; empty for the default. Tests inject faults here.
@@ -150,7 +152,9 @@ private:
     bool fileExists() const;
     bool walHoldsWrites() const;
     bool startsAsDatabase() const;
-    void log(const std::string& line) const;
+    // Most of what the store says is a problem the player's data has: a warning by default.
+    void log(LogPriority priority, const std::string& line) const;
+    void log(const std::string& line) const { log(LogPriority::Warn, line); }
 
     std::filesystem::path path_;
     Options options_;

@@ -18,7 +18,10 @@ class RecordingPlatform final : public Platform {
 public:
     explicit RecordingPlatform(Platform& device) : device_(device), known_(screenOf(device)) {}
 
-    void log(const std::string& line) override { device_.log(line); }
+    using Platform::log;
+    void log(LogPriority priority, const std::string& line) override {
+        device_.log(priority, line);
+    }
     bool openUrl(const std::string& url) override { return device_.openUrl(url); }
     void quit() override { device_.quit(); }
     bool quitRequested() const override { return device_.quitRequested(); }
@@ -62,7 +65,8 @@ class ReplayPlatform final : public Platform {
 public:
     ReplayPlatform(Platform& sink, const Recording& recording);
 
-    void log(const std::string& line) override { sink_.log(line); }
+    using Platform::log;
+    void log(LogPriority priority, const std::string& line) override { sink_.log(priority, line); }
     bool openUrl(const std::string& url) override { return sink_.openUrl(url); }
     void quit() override { sink_.quit(); }
     bool quitRequested() const override { return sink_.quitRequested(); }

@@ -61,9 +61,10 @@ void TraceWriter::onSound(GameObject& object, int index) {
     emit(j);
 }
 
-void TraceWriter::onLog(const std::string& text) {
+void TraceWriter::onLog(LogPriority priority, const std::string& text) {
     auto j = line("log");
     j["text"] = text;
+    j["priority"] = priorityName(priority);
     emit(j);
 }
 

@@ -26,7 +26,7 @@ public:
     void onCreated(GameObject& object) override;
     void onRemoved(GameObject& object) override;
     void onSound(GameObject& object, int index) override;
-    void onLog(const std::string& line) override;
+    void onLog(LogPriority priority, const std::string& line) override;
     void onWrite(const std::string& key, const StoreValue& value) override;
     void onErase() override;
 

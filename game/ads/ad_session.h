@@ -19,7 +19,7 @@ struct AdSession {
 
     // Logs why an event is not acted on; the controller then does nothing with it.
     static void ignore(engine::World& world, const std::string& event, const char* why) {
-        world.log("ad event \"" + event + "\" ignored: " + why);
+        world.log(engine::LogPriority::Debug, "ad event \"" + event + "\" ignored: " + why);
     }
 
     // True (and logged) for an event of an ad the controller has let go, or of a controller

@@ -102,7 +102,7 @@ bool MissionAmobIntialAdsController::ShowAdmobIntial() {
 }
 
 void MissionAmobIntialAdsController::closed() {
-    world().log("HandleAdClosed event received");
+    world().log(engine::LogPriority::Debug, "HandleAdClosed event received");
     wait_.end();
     showPopupVictory();
 }

@@ -28,7 +28,7 @@ void menuReward(engine::World& world, int itemId) {
     // The grant and the allowance it used land together.
     engine::ProfileStore::Group reward(world.store());
     if (itemId == 1) {
-        world.log("RewardedVideo complete.1");
+        world.log(engine::LogPriority::Debug, "RewardedVideo complete.1");
         const std::int32_t lives = addToKey(world.store(), keys::Mang, 1);
         if (same) {
             setLabel(same->numberMangUI, engine::toText(lives));
@@ -37,7 +37,7 @@ void menuReward(engine::World& world, int itemId) {
         useAllowance(world, same ? same->RemainNumberTextGetHealth : nullptr,
                      keys::RemainBuyHealth);
     } else {
-        world.log("RewardedVideo complete.0");
+        world.log(engine::LogPriority::Debug, "RewardedVideo complete.0");
         const std::int32_t gems = addToKey(world.store(), keys::Gem, kRewardedGems);
         if (same) setLabel(same->MenuGem, engine::toText(gems));
         useAllowance(world, same ? same->RemainNumberTextGetGem : nullptr, keys::RemainBuyGem);

@@ -13,19 +13,19 @@ public:
         if (session.shown) return AdSession::ignore(world(), "loaded", "the ad was already shown");
         owner_.isLoaded = true;
         owner_.didClose_ = false;
-        world().log(owner_.texts_.loaded);
+        world().log(engine::LogPriority::Debug, owner_.texts_.loaded);
     }
     void onFailedToLoad(const std::string& error) override {
         if (skip("failed to load")) return;
-        world().log(owner_.texts_.failedToLoad + error);
+        world().log(engine::LogPriority::Debug, owner_.texts_.failedToLoad + error);
     }
     void onImpressionLogged() override {
         if (skip("impression")) return;
-        world().log(owner_.texts_.impression);
+        world().log(engine::LogPriority::Debug, owner_.texts_.impression);
     }
     void onClicked() override {
         if (skip("clicked")) return;
-        world().log(owner_.texts_.clicked);
+        world().log(engine::LogPriority::Debug, owner_.texts_.clicked);
     }
     void onCompleted() override {
         if (skip("completed")) return;
@@ -39,11 +39,12 @@ public:
     }
     void onRewardValidated() override {
         if (skip("validated")) return;
-        world().log("Rewarded video ad validated by server");
+        world().log(engine::LogPriority::Debug, "Rewarded video ad validated by server");
     }
     void onRewardNotValidated() override {
         if (skip("not validated")) return;
-        world().log("Rewarded video ad not validated, or no response from server");
+        world().log(engine::LogPriority::Debug,
+                    "Rewarded video ad not validated, or no response from server");
     }
     void onClosed() override {
         if (skip("closed")) return;
@@ -52,7 +53,7 @@ public:
         if (owner_.format_ == engine::ads::AdFormat::Rewarded && !session.rewarded)
             session.closePending = true;
         if (!session.closePending) owner_.closedFirst();
-        world().log(owner_.texts_.closed);
+        world().log(engine::LogPriority::Debug, owner_.texts_.closed);
         owner_.didClose_ = true;
         NetworkAController& owner = owner_;
         owner.release();  // retires this listener; it stays alive until the controller goes
@@ -61,8 +62,8 @@ public:
     void onScreenDestroyed() override {
         if (skip("screen destroyed")) return;
         if (owner_.didClose_) return;
-        world().log(owner_.texts_.destroyedWithoutClose);
-        world().log(owner_.texts_.destroyedWithoutClose2);
+        world().log(engine::LogPriority::Debug, owner_.texts_.destroyedWithoutClose);
+        world().log(engine::LogPriority::Debug, owner_.texts_.destroyedWithoutClose2);
         owner_.destroyedWithoutClose();
     }
 
@@ -116,7 +117,7 @@ void NetworkAController::release() {
 
 void NetworkAController::onDestroy() {
     release();
-    world().log(texts_.controllerDestroyed);
+    world().log(engine::LogPriority::Debug, texts_.controllerDestroyed);
 }
 
 }  // namespace game

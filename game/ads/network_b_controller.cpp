@@ -20,24 +20,28 @@ public:
     void onLoaded() override {
         if (skip("loaded")) return;
         if (session.shown) return AdSession::ignore(world(), "loaded", "the ad was already shown");
-        world().log(rewardedAd() ? "HandleRewardedAdLoaded event received"
-                                 : "HandleAdLoaded event received");
+        world().log(engine::LogPriority::Debug, rewardedAd()
+                                                    ? "HandleRewardedAdLoaded event received"
+                                                    : "HandleAdLoaded event received");
         owner_.loaded();
     }
     void onFailedToLoad(const std::string& message) override {
         if (skip("failed to load")) return;
-        world().log((rewardedAd() ? "HandleRewardedAdFailedToLoad event received with message: "
+        world().log(engine::LogPriority::Debug,
+                    (rewardedAd() ? "HandleRewardedAdFailedToLoad event received with message: "
                                   : "HandleFailedToReceiveAd event received with message: ") +
-                    message);
+                        message);
     }
     void onOpening() override {
         if (skip("opening")) return;
-        world().log(rewardedAd() ? "HandleRewardedAdOpening event received"
-                                 : "HandleAdOpened event received");
+        world().log(engine::LogPriority::Debug, rewardedAd()
+                                                    ? "HandleRewardedAdOpening event received"
+                                                    : "HandleAdOpened event received");
     }
     void onFailedToShow(const std::string& message) override {
         if (skip("failed to show")) return;
-        world().log("HandleRewardedAdFailedToShow event received with message: " + message);
+        world().log(engine::LogPriority::Debug,
+                    "HandleRewardedAdFailedToShow event received with message: " + message);
     }
     void onEarnedReward(const engine::ads::NetworkBReward& reward) override {
         if (skip("earned reward")) return;
@@ -59,7 +63,7 @@ public:
     }
     void onLeavingApplication() override {
         if (skip("leaving the application")) return;
-        world().log("HandleAdLeavingApplication event received");
+        world().log(engine::LogPriority::Debug, "HandleAdLeavingApplication event received");
     }
 
 private:

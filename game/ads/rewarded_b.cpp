@@ -13,8 +13,8 @@ void RewardedBController::CreateAndLoadRewardedAd() {
 
 void RewardedBController::earned(const engine::ads::NetworkBReward& reward) {
     // The network's own amount and type are for the log; the reward follows itemId.
-    world().log("HandleRewardedAdRewarded event received for " + engine::toText(reward.amount) +
-                " " + reward.type);
+    world().log(engine::LogPriority::Debug, "HandleRewardedAdRewarded event received for " +
+                                                engine::toText(reward.amount) + " " + reward.type);
     this->reward();
 }
 
@@ -24,7 +24,7 @@ void AdmobAdsReward::reward() {
 
 void AdmobAdsReward::closed() {
     CreateAndLoadRewardedAd();
-    world().log("HandleRewardedAdClosed event received");
+    world().log(engine::LogPriority::Debug, "HandleRewardedAdClosed event received");
 }
 
 void MissionAmobAdsController::start() {
@@ -37,7 +37,7 @@ void MissionAmobAdsController::reward() {
 }
 
 void MissionAmobAdsController::closed() {
-    world().log("HandleRewardedAdClosed event received");
+    world().log(engine::LogPriority::Debug, "HandleRewardedAdClosed event received");
     // Closed before its reward: the reward, if it still comes, runs this.
     if (isCompleteAds) levelRewardClosed(world(), itemId, isCompleteAds);
 }

@@ -24,8 +24,9 @@ engine::Routine BotSpawnerController<Derived>::_CreateBot() {
     if (const engine::Template* bot = templateOf(code))
         world().instantiate(*bot, object().position());
     else
-        world().log(std::string(Derived::kName) + " " + object().name() + ": spawn code " +
-                    std::to_string(code) + " names no bot; skipped");
+        world().log(engine::LogPriority::Warn, std::string(Derived::kName) + " " + object().name() +
+                                                   ": spawn code " + std::to_string(code) +
+                                                   " names no bot; skipped");
     startRoutine(_CreateBot());
 }
 

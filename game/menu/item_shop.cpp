@@ -62,7 +62,7 @@ void BuyItem2Controller::BuyBtClick() {
     if (!ads || !ads->controllerPresent()) return;
     // Opening the panel is when a network-A ad used up earlier gets replaced.
     if (ads->networkALoaded())
-        world().log("Ads is loaded");
+        world().log(engine::LogPriority::Debug, "Ads is loaded");
     else
         ads->loadNetworkA();
 }

@@ -18,7 +18,8 @@ void ButtonUIcontroller::StartGame() {
     std::int32_t level = reachedLevel(store);
     if (level < 1 || !loadableScene(level)) {
         showMessage(errorMessage, "There is no level " + engine::toText(level) + " to play");
-        world().log("no level " + engine::toText(level) + " to load; staying in the menu");
+        world().log(engine::LogPriority::Warn,
+                    "no level " + engine::toText(level) + " to load; staying in the menu");
         if (errorMessage) startRoutine(HiddenMsg());
         return;
     }

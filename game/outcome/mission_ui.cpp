@@ -69,7 +69,8 @@ bool DefeatButtonController::refuseLevel(int level) {
         showMessage(holder->ErrorTXT, "There is no level " + engine::toText(level) + " to play");
         startRoutine(HiddenMsg());
     }
-    world().log("no level " + engine::toText(level) + " to load; staying here");
+    world().log(engine::LogPriority::Warn,
+                "no level " + engine::toText(level) + " to load; staying here");
     return true;
 }
 
@@ -140,7 +141,7 @@ void DefeatButtonController::btGetGem() {
 }
 
 void DefeatButtonController::btRewardAds() {
-    world().log("click");
+    world().log(engine::LogPriority::Debug, "click");
     bool nothing = false;
     if (offerRewardedAd(world(), 1, nothing) || nothing) return;
     if (auto* holder = MissionUIInterfaceController::instance.get()) {

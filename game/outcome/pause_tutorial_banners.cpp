@@ -35,7 +35,8 @@ void PauseButtonController::RestartButton() {
     // A damaged profile must not send us to a scene that does not exist: stay paused and say so.
     if (level < 1 || !loadableScene(level)) {
         showMessage(errorMessage, "There is no level " + engine::toText(level) + " to play");
-        world().log("no level " + engine::toText(level) + " to load; staying paused");
+        world().log(engine::LogPriority::Warn,
+                    "no level " + engine::toText(level) + " to load; staying paused");
         if (errorMessage) startRoutine(HiddenMsg());
         return;
     }

@@ -11,7 +11,7 @@ namespace game {
 
 void levelReward(engine::World& world, int itemId, bool& isCompleteAds) {
     if (itemId == 1) {
-        world.log("AdsCompelte Item 1");
+        world.log(engine::LogPriority::Debug, "AdsCompelte Item 1");
         if (auto* soldier = PlayerMainController::instance.get()) soldier->bankDoubledGold();
     } else {
         addToKey(world.store(), keys::Mang, 1);
@@ -22,7 +22,7 @@ void levelReward(engine::World& world, int itemId, bool& isCompleteAds) {
 void levelRewardClosed(engine::World& world, int itemId, bool& isCompleteAds) {
     if (!isCompleteAds) return;
     isCompleteAds = false;
-    world.log("close");
+    world.log(engine::LogPriority::Debug, "close");
     auto* holder = MissionUIInterfaceController::instance.get();
     if (!holder) return;
     if (itemId == 1) {

@@ -314,7 +314,8 @@ void buildLevelScene(World& world, int level) {
             source && source->assets ? loadLevelMap(file, *source->assets) : loadLevelMap(file);
     }
     if (!loaded.map) {
-        world.log("level " + std::to_string(level) + " cannot start: " + loaded.error);
+        world.log(engine::LogPriority::Warn,
+                  "level " + std::to_string(level) + " cannot start: " + loaded.error);
         if (source) source->lastError = loaded.error;
         // Back to the menu rather than a level with holes in it.
         world.requestScene(kMenuScene);

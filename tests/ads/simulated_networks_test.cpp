@@ -95,7 +95,7 @@ TEST_F(SimulatedLoad, AnswersEachLoadAsConfigured) {
         config.enabled = c.enabled;
         config.fill = c.fill;
         configure(c.net, config);
-        h.platform().setEcho(false);
+        h.platform().setEcho(nullptr);
         const std::size_t logBefore = h.platform().logLines().size();
 
         Probe probe(ads, c.net, c.format, c.id);

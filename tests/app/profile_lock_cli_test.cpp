@@ -38,8 +38,9 @@ public:
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            ::execl(DUSTFRONT_BINARY, DUSTFRONT_BINARY, "--headless", "--profile", profile.c_str(),
-                    static_cast<char*>(nullptr));
+            // --verbose: the first line it says is the ad networks' chatter.
+            ::execl(DUSTFRONT_BINARY, DUSTFRONT_BINARY, "--headless", "--verbose", "--profile",
+                    profile.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);

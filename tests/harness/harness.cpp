@@ -27,7 +27,9 @@ Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) : clock_(options.clock), realStep_(options.realStep) {
     engine::ProfileStore::Options so;
-    so.log = [this](const std::string& line) { platform_.log(line); };
+    so.log = [this](engine::LogPriority priority, const std::string& line) {
+        platform_.log(priority, line);
+    };
     store_ = std::make_unique<engine::ProfileStore>(options.storePath, so);
     world_ = std::make_unique<engine::World>(
         engine::WorldServices{platform_, clock_, *store_, options.seed});

@@ -23,7 +23,7 @@ struct StoreMessages {
 
     engine::ProfileStore::Options options(std::string vfs = {}) {
         engine::ProfileStore::Options o;
-        o.log = [this](const std::string& line) { log.push_back(line); };
+        o.log = [this](engine::LogPriority, const std::string& line) { log.push_back(line); };
         o.notifyPlayer = [this](const std::string& line) { player.push_back(line); };
         o.vfs = std::move(vfs);
         return o;

@@ -99,7 +99,7 @@ TEST(Trace, RecordsTheRunsEventsInOrder) {
         h.world().find("PanelDefeat")->show();
         h.store().writeInt("Mang", 4);
         h.store().writeString("tutorial", "a");
-        h.world().log("click");
+        h.world().log(engine::LogPriority::Debug, "click");
         engine::audio::soundPlayersOf(*h.world().find("Player"))[1]->play();
         h.step();
         copy.remove();
@@ -117,7 +117,7 @@ TEST(Trace, RecordsTheRunsEventsInOrder) {
             R"({"t":0.03333333333333333,"frame":2,"event":"show","name":"PanelDefeat"})",
             R"({"t":0.03333333333333333,"frame":2,"event":"write","key":"Mang","value":4})",
             R"({"t":0.03333333333333333,"frame":2,"event":"write","key":"tutorial","value":"a"})",
-            R"({"t":0.03333333333333333,"frame":2,"event":"log","text":"click"})",
+            R"({"t":0.03333333333333333,"frame":2,"event":"log","text":"click","priority":"debug"})",
             R"({"t":0.03333333333333333,"frame":2,"event":"sound","name":"Player","index":1})",
             R"({"t":0.05,"frame":3,"event":"remove","name":"Gold"})",
             R"({"t":0.05,"frame":3,"event":"erase"})",

@@ -1,13 +1,12 @@
 #include "engine/platform/null/null_platform.h"
 
-#include <cstdio>
 #include <iterator>
 
 namespace engine {
 
-void NullPlatform::log(const std::string& line) {
+void NullPlatform::log(LogPriority priority, const std::string& line) {
     if (keepHistory_) logLines_.push_back(line);
-    if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (echo_) echo_(priority, line);
 }
 
 bool NullPlatform::openUrl(const std::string& url) {

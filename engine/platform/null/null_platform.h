@@ -1,7 +1,9 @@
 // Headless platform: remembers what the game asked of the device instead of doing it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/platform.h"
@@ -15,7 +17,11 @@ public:
         float volume = 1.0f;
     };
 
-    void log(const std::string& line) override;
+    // Where the headless program shows log lines: the same filter as a window's terminal.
+    using LogEcho = std::function<void(LogPriority priority, const std::string& line)>;
+
+    using Platform::log;
+    void log(LogPriority priority, const std::string& line) override;
     bool openUrl(const std::string& url) override;
     void quit() override { quitRequested_ = true; }
     bool quitRequested() const override { return quitRequested_; }
@@ -36,8 +42,9 @@ public:
     void setNetworkReachable(bool reachable) { reachable_ = reachable; }
     // Off: a phone's screen, which has no fullscreen to choose (on by default, as a desktop).
     void setOffersFullscreen(bool offers) { offersFullscreen_ = offers; }
-    // Also writes every log line to standard error (the headless program does; tests do not).
-    void setEcho(bool echo) { echo_ = echo; }
+    // Also hands every log line to `echo` (the headless program shows them on its terminal;
+    // tests do not).
+    void setEcho(LogEcho echo) { echo_ = std::move(echo); }
     // Off: log lines, sounds and opened addresses are not kept (a long headless run would grow
     // without end); tests keep them to look at.
     void setKeepHistory(bool keep) { keepHistory_ = keep; }
@@ -67,6 +74,7 @@ public:
 
 private:
     std::vector<std::string> logLines_;
+    LogEcho echo_;
     std::vector<std::string> openedUrls_;
     std::vector<input::Event> pending_;
     std::vector<PlayedSound> playedSounds_;
@@ -83,7 +91,6 @@ private:
     int safeX_ = 0, safeY_ = 0, safeW_ = 1280, safeH_ = 720;
     bool reachable_ = true;
     bool quitRequested_ = false;
-    bool echo_ = false;
     bool soundsPaused_ = false;
     bool keepHistory_ = true;
 };

@@ -3,11 +3,12 @@
 #include <SDL_ttf.h>
 
 #include "engine/platform/sdl/sdl_log.h"
+#include "engine/platform/sdl/terminal_log.h"
 
 namespace engine::sdl {
 
 void logToSdl(const std::string& line) {
-    SDL_Log("%s", line.c_str());
+    logToTerminal(LogPriority::Warn, line);
 }
 
 SubsystemGuard::~SubsystemGuard() {

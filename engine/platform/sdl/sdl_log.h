@@ -1,5 +1,5 @@
 // Where the platform layer's diagnostics go: the window platform keeps them, the offscreen
-// renderer hands them to SDL_Log.
+// renderer shows them on the terminal; both as warnings.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@ namespace engine::sdl {
 
 using LogSink = std::function<void(const std::string& line)>;
 
+// A warning on the terminal.
 void logToSdl(const std::string& line);
 
 }  // namespace engine::sdl

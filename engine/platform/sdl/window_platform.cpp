@@ -16,6 +16,7 @@
 #include "engine/platform/sdl/sdl_handles.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sound_bank.h"
+#include "engine/platform/sdl/terminal_log.h"
 
 namespace engine::sdl {
 
@@ -82,7 +83,8 @@ public:
 
     bool start(std::string& error);
 
-    void log(const std::string& line) override;
+    using Platform::log;
+    void log(LogPriority priority, const std::string& line) override;
     bool openUrl(const std::string& url) override;
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
@@ -171,7 +173,7 @@ bool SdlWindowPlatform::start(std::string& error) {
     // instead of closing the activity; set before the video starts, ahead of the first key.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!video_.start(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
-        log(std::string("SDL video: ") + SDL_GetError());
+        log(LogPriority::Warn, std::string("SDL video: ") + SDL_GetError());
         error = kNoDisplay;
         return false;
     }
@@ -180,7 +182,8 @@ bool SdlWindowPlatform::start(std::string& error) {
         return false;
     }
     if (!pads_.start(SDL_INIT_GAMECONTROLLER)) log(std::string("no gamepads: ") + SDL_GetError());
-    if (!audio_.start(SDL_INIT_AUDIO)) log(std::string("no sound: ") + SDL_GetError());
+    if (!audio_.start(SDL_INIT_AUDIO))
+        log(LogPriority::Warn, std::string("no sound: ") + SDL_GetError());
     if (kPhone && haptics_.start(SDL_INIT_HAPTIC)) haptic_ = openDeviceHaptic();
 
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -211,14 +214,17 @@ bool SdlWindowPlatform::start(std::string& error) {
         error = std::string("no renderer: ") + SDL_GetError();
         return false;
     }
-    backend_ = std::make_unique<SdlBackend>(renderer_.get(), config_.assets,
-                                            [this](const std::string& line) { log(line); });
+    backend_ = std::make_unique<SdlBackend>(
+        renderer_.get(), config_.assets,
+        [this](const std::string& line) { log(LogPriority::Warn, line); });
     if (audio_.started()) {
-        sounds_ = std::make_unique<SoundBank>(config_.assets.sounds,
-                                              [this](const std::string& line) { log(line); });
+        sounds_ = std::make_unique<SoundBank>(
+            config_.assets.sounds,
+            [this](const std::string& line) { log(LogPriority::Warn, line); });
         if (sounds_->open()) {
-            music_ = std::make_unique<MusicPlayer>(config_.assets.music,
-                                                   [this](const std::string& line) { log(line); });
+            music_ = std::make_unique<MusicPlayer>(
+                config_.assets.music,
+                [this](const std::string& line) { log(LogPriority::Warn, line); });
         }
         applySoundMix();
     }
@@ -232,8 +238,8 @@ bool SdlWindowPlatform::start(std::string& error) {
     return true;
 }
 
-void SdlWindowPlatform::log(const std::string& line) {
-    SDL_Log("%s", line.c_str());
+void SdlWindowPlatform::log(LogPriority priority, const std::string& line) {
+    logToTerminal(priority, line);
     if (logLines_.size() >= kKeptLogLines)
         logLines_.erase(logLines_.begin(), logLines_.begin() + kKeptLogLines / 2);
     logLines_.push_back(line);
@@ -241,7 +247,7 @@ void SdlWindowPlatform::log(const std::string& line) {
 
 bool SdlWindowPlatform::openUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
-    log("could not open " + url + ": " + SDL_GetError());
+    log(LogPriority::Warn, "could not open " + url + ": " + SDL_GetError());
     return false;
 }
 
@@ -358,7 +364,7 @@ void SdlWindowPlatform::setFullscreen(bool on) {
     const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (full == on) return;
     if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        log(std::string("fullscreen: ") + SDL_GetError());
+        log(LogPriority::Warn, std::string("fullscreen: ") + SDL_GetError());
 }
 
 void SdlWindowPlatform::setFrameCap(int framesPerSecond) {
