@@ -21,12 +21,12 @@ bool parseInt32(const std::string& text, std::int32_t& out) {
 // name field, the trace, this command's list) takes them as text.
 bool refusedAsText(const std::string& key, const std::string* text) {
     if (!engine::isValidUtf8(key)) {
-        std::fprintf(stderr, "the key '%s' is not valid UTF-8; nothing written\n",
+        std::fprintf(stderr, "dustfront: the key '%s' is not valid UTF-8; nothing written\n",
                      engine::withReplacementCharacters(key).c_str());
         return true;
     }
     if (text && !engine::isValidUtf8(*text)) {
-        std::fprintf(stderr, "the text for '%s' is not valid UTF-8; nothing written\n",
+        std::fprintf(stderr, "dustfront: the text for '%s' is not valid UTF-8; nothing written\n",
                      key.c_str());
         return true;
     }
@@ -61,7 +61,7 @@ int runProfileCommand(engine::ProfileStore& store, const std::vector<std::string
     if (verb == "get" && words.size() == 2) {
         auto it = store.entries().find(words[1]);
         if (it == store.entries().end()) {
-            std::fprintf(stderr, "no key '%s' in the profile\n", words[1].c_str());
+            std::fprintf(stderr, "dustfront: no key '%s' in the profile\n", words[1].c_str());
             return 1;
         }
         if (const auto* i = std::get_if<std::int32_t>(&it->second))
@@ -76,7 +76,8 @@ int runProfileCommand(engine::ProfileStore& store, const std::vector<std::string
         if (refusedAsText(words[1], nullptr)) return 1;
         std::int32_t value;
         if (!parseInt32(words[2], value)) {
-            std::fprintf(stderr, "'%s' is not a 32-bit decimal integer; nothing written\n",
+            std::fprintf(stderr,
+                         "dustfront: '%s' is not a 32-bit decimal integer; nothing written\n",
                          words[2].c_str());
             return 1;
         }

@@ -164,11 +164,11 @@ TEST_F(Cli, ProfileTextGoesInAsUtf8AndAnyStoredTextComesOut) {
     };
     for (const Refused& c :
          {Refused{"set-string UserName " + badName,
-                  "the text for 'UserName' is not valid UTF-8; nothing written\n"},
+                  "dustfront: the text for 'UserName' is not valid UTF-8; nothing written\n"},
           Refused{"set-string " + badName + " x",
-                  "the key 'Ana\xEF\xBF\xBD' is not valid UTF-8; nothing written\n"},
+                  "dustfront: the key 'Ana\xEF\xBF\xBD' is not valid UTF-8; nothing written\n"},
           Refused{"set " + badName + " 1",
-                  "the key 'Ana\xEF\xBF\xBD' is not valid UTF-8; nothing written\n"}}) {
+                  "dustfront: the key 'Ana\xEF\xBF\xBD' is not valid UTF-8; nothing written\n"}}) {
         const Result r = run(profile() + "profile " + c.words);
         EXPECT_EQ(r.code, 1) << c.words;
         EXPECT_EQ(r.output, c.says) << c.words;
