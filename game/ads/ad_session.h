@@ -17,7 +17,8 @@ struct AdSession {
     bool closePending = false;  // closed before its reward; the reward runs the close handling
     bool released = false;      // the controller let the ad go: nothing more is acted on
 
-    // Logs why an event is not acted on; the controller then does nothing with it.
+    // Logs why an event is not acted on; the controller then does nothing with it. Contract: the
+    // ad tests count these "ad event ... ignored: ..." lines in the trace.
     static void ignore(engine::World& world, const std::string& event, const char* why) {
         world.log(engine::LogPriority::Debug, "ad event \"" + event + "\" ignored: " + why);
     }

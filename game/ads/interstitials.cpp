@@ -10,6 +10,8 @@ namespace game {
 
 namespace {
 
+// Contract: the log lines network A's interstitials write; tests/game/ads_test.cpp looks for them
+// in the trace, as it does for network B's "HandleAdClosed event received" below.
 const NetworkATexts kInterstitialTexts{
     "Interstitial ad loaded.",
     "Interstitial ad failed to load with error: ",

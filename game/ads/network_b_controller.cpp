@@ -10,7 +10,8 @@ bool rewarded(engine::ads::AdFormat format) {
 
 }  // namespace
 
-// The log lines of network B differ between rewarded ads and interstitials.
+// The log lines of network B differ between rewarded ads and interstitials. Contract: tests look
+// for them in the trace (tests/game/ads_test.cpp), and so do the rewarded ones in rewarded_b.cpp.
 class NetworkBController::Listener final : public engine::ads::NetworkBListener {
 public:
     explicit Listener(NetworkBController& owner) : owner_(owner) {}

@@ -8,6 +8,8 @@ namespace game {
 
 namespace {
 
+// Contract: the log lines network A's rewarded ads write; tests/game/ads_test.cpp looks for them
+// in the trace.
 const NetworkATexts kRewardedTexts{
     "RewardedVideo ad loaded.",
     "RewardedVideo ad failed to load with error: ",

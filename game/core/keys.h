@@ -1,10 +1,13 @@
 // The profile store's keys: the one list of every key the game reads or writes.
+// Names: docs/glossary.md
 #pragma once
 
 #include <string_view>
 
 namespace game::keys {
 
+// Contract: these strings are stored in players' profiles (and shown by `dustfront profile`,
+// recordings and the state dump); a renamed key loses what players hold under the old one.
 inline constexpr std::string_view UserName = "UserName";
 inline constexpr std::string_view Mang = "Mang";  // lives
 inline constexpr std::string_view TimePhucHoiMang = "TimePhucHoiMang";

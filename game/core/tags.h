@@ -1,10 +1,13 @@
 // Tags on scene objects, by which behaviours find and tell apart what they meet.
+// Names: docs/glossary.md
 #pragma once
 
 #include <string_view>
 
 namespace game::tags {
 
+// Contract: the state dump lists each object's tag, so these strings are in every pinned state
+// hash (tests/replay/level_hashes.json) and in recordings' end hashes.
 inline constexpr std::string_view PlayerTag = "PlayerTag";
 inline constexpr std::string_view botAI = "botAI";
 inline constexpr std::string_view BombKing = "BombKing";

@@ -1,6 +1,7 @@
 // What the seven enemy bots share: sight and way tests by box casts, wandering along the axes,
 // closing in, facing, firing by the kind's pattern, damage by tag, loot and removal. Each kind
 // is its own class below with its numbers; only the shield and the patterns differ in kind.
+// Names: docs/glossary.md
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // The seven kinds of enemy bot, each with its own numbers.
+// Names: docs/glossary.md
 #pragma once
 
 #include "game/enemies/bot_controller.h"

@@ -1,5 +1,6 @@
 // The menu scene's controllers: the holder of its shared labels and panels, the menu start and
 // first frame, the name entry, the rating prompt and the play-again choice.
+// Names: docs/glossary.md
 #pragma once
 
 #include <cstdint>

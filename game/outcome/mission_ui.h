@@ -1,5 +1,6 @@
 // The level's end panels: the holder of their shared labels and panels, the buttons of the
 // defeat and victory panels and of the gold-collect panel, and those of the no-lives panel.
+// Names: docs/glossary.md
 #pragma once
 
 #include "engine/core/world.h"

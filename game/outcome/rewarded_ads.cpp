@@ -9,6 +9,7 @@
 
 namespace game {
 
+// Contract: tests/game/ads_test.cpp looks in the trace for "AdsCompelte Item 1" and "close" below.
 void levelReward(engine::World& world, int itemId, bool& isCompleteAds) {
     if (itemId == 1) {
         world.log(engine::LogPriority::Debug, "AdsCompelte Item 1");

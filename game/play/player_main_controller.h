@@ -1,5 +1,6 @@
 // The soldier: moves with the move stick, aims and fires with the other, switches weapons,
 // takes hits and dies.
+// Names: docs/glossary.md
 #pragma once
 
 #include <cstdint>

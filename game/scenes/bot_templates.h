@@ -1,4 +1,5 @@
 // The templates of the seven bots and of the loot they drop.
+// Names: docs/glossary.md
 #pragma once
 
 #include "engine/core/template.h"

@@ -14,6 +14,9 @@
 
 namespace game {
 
+// Contract: the names of the objects made here are what scripts ("click":"NAME"), recordings,
+// the state dump and its pinned hashes, and the tests address; odd ones: docs/glossary.md.
+
 namespace {
 
 constexpr engine::Color kCaptionColour{0.85f, 0.78f, 0.62f, 1.0f};

@@ -10,6 +10,9 @@
 
 namespace game {
 
+// Contract: the names of the objects made here are what scripts ("click":"NAME"), recordings,
+// the state dump and its pinned hashes, and the tests address; odd ones: docs/glossary.md.
+
 namespace {
 
 using engine::GameObject;

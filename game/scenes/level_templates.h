@@ -1,4 +1,5 @@
 // The object templates of a level: the soldier, its shots and bomb, explosions and impacts.
+// Names: docs/glossary.md
 #pragma once
 
 #include "engine/core/template.h"
