@@ -32,6 +32,7 @@ AutoplayRun::~AutoplayRun() {
     int won = 0;
     for (const auto& r : agent_->results())
         won += r.won;
+    // Contract: scripts/campaign-report reads "S s played" from this line; the README shows it.
     std::printf("campaign %s: %d levels won, %d tries, %.0f s played in %.1f s (%.0fx real time)\n",
                 agent_->gaveUp()     ? "stopped"
                 : agent_->finished() ? "done"

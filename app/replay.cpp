@@ -308,6 +308,7 @@ int RunCapture::finish(const engine::World& world, int code) {
     const engine::tools::RecordingEnd& recorded = recording_.end;
     const std::string& divergence = player_->divergence();
     if (hash == recorded.hash && code == recorded.exitCode && divergence.empty()) {
+        // Contract: the verdicts below are the README's, and tests/replay looks for them.
         std::fprintf(stderr,
                      "dustfront: replay of %s: the state matches the recording (hash %s after "
                      "%llu frames)\n",

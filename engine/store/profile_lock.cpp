@@ -183,6 +183,7 @@ std::unique_ptr<ProfileLock> FileProfileLocker::take(const fs::path& profile, st
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
         if (code == EWOULDBLOCK) {
+            // Contract: the README quotes this message and tests/app looks for it.
             error = "the profile " + profile.string() + " is in use by another running game" +
                     holderOf(fd.get()) + "; close that one first";
             return nullptr;

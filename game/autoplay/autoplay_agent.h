@@ -24,7 +24,8 @@ struct LevelResult {
     int attempt = 1;  // 1 for the first try at this level
 };
 
-// "level 3 won 41.2 s health 220/300 gold 35 try 1"
+// "level 3 won 41.2 s health 220/300 gold 35 try 1". Contract: scripts/campaign-report parses
+// this line, and the README shows it.
 std::string describe(const LevelResult& result);
 
 class AutoplayAgent final : public engine::System {
