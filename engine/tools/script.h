@@ -1,5 +1,6 @@
 // Scripted input for runs of the real program: stick axes, presses, taps, text and keys at
 // given moments of real time.
+// Contract: the entries are the README's, and tests and screenshots are written in them.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,6 @@
 // The state dump tools read after a run: scene, clocks, objects, widgets, profile and a hash.
+// Contract: its fields are the README's, and every pinned hash is taken over them; extend only
+// compatibly.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The run's trace: one JSON line per scene load, show/hide, template copy made or removed,
 // profile write or erase, log line and sound.
+// Contract: the events and fields are the README's, and tests read them; extend only compatibly.
 #pragma once
 
 #include <ostream>

@@ -152,6 +152,7 @@ LoadedSettings parseSettings(const std::string& text, const std::string& source)
         return out;
     }
     Settings& s = out.settings;
+    // Contract: these keys are read from players' settings.json files, and the README lists them.
     Reader r(doc, source, out.messages);
     std::string url = s.storePageUrl;
     r.text("storePageUrl", url);
