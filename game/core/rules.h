@@ -9,11 +9,14 @@
 
 namespace game::rules {
 
+// The timers' own rules (stamps on the monotonic clock, nothing fires while scaled time is
+// frozen) are with the timers in game/core/timer.h.
+
 // Timers read the clock face, not the whole interval: a gun's cadence, a bomb's fuse, a rocket's
 // steering step and the objective's blast have passed when the millisecond field of the time
 // since their stamp is past them. The field wraps every second, so 1.2 s after a shot reads as
-// 200 ms and the gun waits again, and a fuse whose frames step over its last 50 ms waits another
-// second. Every level's pace, and its state hash, rests on this reading.
+// 200 ms and the gun waits again, and a bomb whose frames step over the fuse's window (a field
+// of 951 to 999) waits another second. Every level's pace, and its state hash, rests on this.
 inline bool millisecondFieldPast(engine::Interval since, int ms) {
     return since.millisecondField() > ms;
 }
@@ -40,7 +43,7 @@ inline std::int32_t doubledGold(float collected) {
 
 // A shot's damage is read from the soldier when it lands, not when it left: twice the rifle's
 // damage while the pistol is held, so a rifle shot still in flight when the soldier switches to
-// the pistol hurts twice too. Shots carry no damage of their own; the replays pin this reading.
+// the pistol hurts twice too: shots carry no damage of their own.
 inline std::int32_t shotDamage(Weapon held, std::int32_t rifleDamage) {
     return held == Weapon::Pistol ? engine::sat::twice(rifleDamage) : rifleDamage;
 }

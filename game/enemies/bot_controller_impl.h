@@ -92,7 +92,8 @@ void BotController<D>::Walk() {
         flagVatCan = 1;
         if (rg) rg->setVelocity({});
     }
-    if (!rules::secondFieldReached(now - getNowTimeForWalk, 2) && flagVatCan != 1) return;
+    if (!rules::secondFieldReached(now - getNowTimeForWalk, kWalkEverySeconds) && flagVatCan != 1)
+        return;
     getNowTimeForWalk = now;
     int b = world().random().range(1, 5);
     // Once, a draw of the blocked direction is drawn again; the second draw stands.

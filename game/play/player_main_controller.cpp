@@ -39,7 +39,7 @@ engine::Vec2 PlayerMainController::aimPoint(const engine::ui::Stick* stick, engi
 int PlayerMainController::interval() const {
     switch (flagVuKhi) {
         case Weapon::Rifle:
-            return level <= 10 ? kRifleInterval : kRifleIntervalChapter2;
+            return level <= kLastLevelOfChapter1 ? kRifleInterval : kRifleIntervalChapter2;
         case Weapon::Bombs:
             return kBombInterval;
         case Weapon::Pistol:
@@ -60,7 +60,7 @@ void PlayerMainController::start() {
     if (anim) anim->play("PlayerAnimation");
     health = store.readInt(keys::uHealth);
     level = reachedLevel(store);
-    satthuongAka = store.readInt(level > 10 ? keys::uAka2 : keys::uAka);
+    satthuongAka = store.readInt(level > kLastLevelOfChapter1 ? keys::uAka2 : keys::uAka);
     satthuongBomb = store.readInt(keys::uBomb);
     bufferTime = timer::stamp(world());
     flagVuKhi = Weapon::Pistol;
@@ -120,8 +120,8 @@ void PlayerMainController::switchWeapons() {
     apply(JoyBtSungLucController::instance.get(), joyBtSungLuc, imgSungLuc, "PlayerAnimation",
           JoyBtSungLucController::kWeapon, nullptr);
     apply(JoyBtAkaController::instance.get(), joyBtAka, imgAka,
-          level <= 10 ? "PlayerAKADungAnimation" : "PlayAka2DungAnim", JoyBtAkaController::kWeapon,
-          &numBulletAka);
+          level <= kLastLevelOfChapter1 ? "PlayerAKADungAnimation" : "PlayAka2DungAnim",
+          JoyBtAkaController::kWeapon, &numBulletAka);
     apply(JoyBtBombController::instance.get(), joyBtBomb, imgBomb, "PlayerBombAnim",
           JoyBtBombController::kWeapon, &numBomb);
 }
@@ -164,7 +164,7 @@ void PlayerMainController::aimAndFire() {
                 numBulletAka -= 1.0f;
                 showCount(numBulletAka);
                 play(aKa);
-                world().instantiate(level <= 10 ? bulletAka : bulletAka2, spawn);
+                world().instantiate(level <= kLastLevelOfChapter1 ? bulletAka : bulletAka2, spawn);
             } else {
                 play(hetdan);
             }
