@@ -33,15 +33,15 @@ struct Instant {
     friend auto operator<=>(const Instant&, const Instant&) = default;
 };
 
-// The time between two instants. The field accessors mirror a clock face: milliseconds() is the
-// millisecond field (0..999) and seconds() the seconds field (0..59); both wrap, so a gap of 1.2 s
-// has milliseconds() == 200. Game timers compare these fields on purpose; totalSeconds() is the
-// whole interval.
+// The time between two instants. The field accessors read it as a clock face would:
+// millisecondField() is the millisecond field (0..999) and secondField() the seconds field
+// (0..59); both wrap, so a gap of 1.2 s has millisecondField() == 200. The game's timers compare
+// these fields on purpose (see game/core/rules.h); totalSeconds() is the whole interval.
 struct Interval {
     std::int64_t us = 0;
 
-    int milliseconds() const { return static_cast<int>((us / 1000) % 1000); }
-    int seconds() const { return static_cast<int>((us / 1000000) % 60); }
+    int millisecondField() const { return static_cast<int>((us / 1000) % 1000); }
+    int secondField() const { return static_cast<int>((us / 1000000) % 60); }
     double totalSeconds() const { return static_cast<double>(us) / 1e6; }
 };
 

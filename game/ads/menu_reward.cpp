@@ -6,6 +6,7 @@
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
 #include "game/core/profile.h"
+#include "game/menu/menu_ads.h"
 #include "game/menu/menu_controllers.h"
 
 namespace game {
@@ -27,7 +28,7 @@ void menuReward(engine::World& world, int itemId) {
     auto* same = SameUIProcessController::instance.get();
     // The grant and the allowance it used land together.
     engine::ProfileStore::Group reward(world.store());
-    if (itemId == 1) {
+    if (itemId == kMenuRewardLife) {
         world.log(engine::LogPriority::Debug, "RewardedVideo complete.1");
         const std::int32_t lives = addToKey(world.store(), keys::Mang, 1);
         if (same) {

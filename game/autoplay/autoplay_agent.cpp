@@ -18,7 +18,6 @@
 #include "game/outcome/game_victory_control.h"
 #include "game/play/player_main_controller.h"
 #include "game/play/projectiles.h"
-#include "game/play/weapon_buttons.h"
 #include "game/scenes/scenes.h"
 
 namespace game::autoplay {
@@ -250,13 +249,13 @@ void AutoplayAgent::setAim(engine::World& world, std::optional<Vec2> target) {
     me->joystickTurn->setAxes(target ? aimAxes(me->object().position(), *target) : Vec2{});
 }
 
-void AutoplayAgent::chooseWeapon(engine::World& world, int weapon) {
+void AutoplayAgent::chooseWeapon(engine::World& world, Weapon weapon) {
     auto* me = PlayerMainController::instance.get();
     if (!me || me->flagVuKhi == weapon) return;
     if (run_.weaponPressedAt >= 0 && world.realTime() - run_.weaponPressedAt < 0.2) return;
-    const char* name = weapon == JoyBtAkaController::kWeapon    ? "JoyBtAka"
-                       : weapon == JoyBtBombController::kWeapon ? "JoyBtBomb"
-                                                                : "JoyBtSungLuc";
+    const char* name = weapon == Weapon::Rifle   ? "JoyBtAka"
+                       : weapon == Weapon::Bombs ? "JoyBtBomb"
+                                                 : "JoyBtSungLuc";
     if (GameObject* button = world.find(name)) {
         std::string why;
         engine::ui::UiSystem::of(world).pressDown(*button, why);
@@ -370,8 +369,7 @@ void AutoplayAgent::fight(engine::World& world) {
 
     if (!target.object) {
         setAim(world, std::nullopt);
-        chooseWeapon(world, me->numBulletAka >= 1.0f ? JoyBtAkaController::kWeapon
-                                                     : JoyBtSungLucController::kWeapon);
+        chooseWeapon(world, me->numBulletAka >= 1.0f ? Weapon::Rifle : Weapon::Pistol);
         // Wait where the next bots will come from: by the objective, or near an open spawner.
         if (guard) {
             steer(world, me2, guard->position(), 4.5f);
@@ -395,9 +393,9 @@ void AutoplayAgent::fight(engine::World& world) {
     }
 
     const bool bombs = target.shield;
-    chooseWeapon(world, bombs                      ? JoyBtBombController::kWeapon
-                        : me->numBulletAka >= 1.0f ? JoyBtAkaController::kWeapon
-                                                   : JoyBtSungLucController::kWeapon);
+    chooseWeapon(world, bombs                      ? Weapon::Bombs
+                        : me->numBulletAka >= 1.0f ? Weapon::Rifle
+                                                   : Weapon::Pistol);
     const float reach = bombs ? kBombReach : kGunReach;
     const float nearest = bombs ? kBombNear : (target.vehicle ? 2.0f : kGunNear);
     const Vec2 at = target.object->position();

@@ -10,6 +10,7 @@
 #include "engine/core/system.h"
 #include "engine/core/world.h"
 #include "game/autoplay/nav_grid.h"
+#include "game/core/weapon.h"
 
 namespace game::autoplay {
 
@@ -78,7 +79,7 @@ private:
     engine::Vec2 dodge(engine::World& world, engine::Vec2 at) const;
     engine::Vec2 dodge_;
     void setAim(engine::World& world, std::optional<engine::Vec2> target);
-    void chooseWeapon(engine::World& world, int weapon);
+    void chooseWeapon(engine::World& world, Weapon weapon);
 
     Options options_;
     Run run_;

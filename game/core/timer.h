@@ -16,12 +16,12 @@ inline engine::Interval since(const engine::World& world, engine::Instant stampe
     return world.clock().monotonicNow() - stamped;
 }
 // The millisecond field (0..999) of the time since `stamped`; it wraps every second.
-inline int millisecondsField(const engine::World& world, engine::Instant stamped) {
-    return since(world, stamped).milliseconds();
+inline int millisecondField(const engine::World& world, engine::Instant stamped) {
+    return since(world, stamped).millisecondField();
 }
 // The seconds field (0..59) of the time since `stamped`; it wraps every minute.
-inline int secondsField(const engine::World& world, engine::Instant stamped) {
-    return since(world, stamped).seconds();
+inline int secondField(const engine::World& world, engine::Instant stamped) {
+    return since(world, stamped).secondField();
 }
 
 // While a panel holds scaled time at 0 the frame ticks still run, but nothing may fire, throw

@@ -48,6 +48,9 @@ public:
     static constexpr float kWayBox = 0.5f;
     static constexpr float kWayLength = 0.5f;
     static constexpr float kFacingScale = 30.0f;
+    // A walking bot draws a new way when the seconds field of its walk reaches this (or when
+    // blocked).
+    static constexpr int kWalkEverySeconds = 2;
     static constexpr double kTurnRate = 100.0;
 
     // Templates the scene sets (kinds name some of them otherwise, as references to these).

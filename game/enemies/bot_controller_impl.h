@@ -6,6 +6,7 @@
 
 #include "engine/core/saturate.h"
 #include "engine/physics/physics_world.h"
+#include "game/core/rules.h"
 #include "game/core/tags.h"
 #include "game/core/timer.h"
 #include "game/enemies/bot_controller.h"
@@ -86,13 +87,13 @@ template <class D>
 void BotController<D>::Walk() {
     static const engine::Vec2 kDirections[] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};  // codes 1..4
     engine::Instant now = timer::stamp(world());
-    int s = (now - getNowTimeForWalk).seconds();
     engine::Vec2 p = object().position();
     if (!(luuVetDuongDi == engine::Vec2{}) && !CheckVatCan(p, p + luuVetDuongDi * 2.0f)) {
         flagVatCan = 1;
         if (rg) rg->setVelocity({});
     }
-    if (s <= 1 && flagVatCan != 1) return;
+    if (!rules::secondFieldReached(now - getNowTimeForWalk, kWalkEverySeconds) && flagVatCan != 1)
+        return;
     getNowTimeForWalk = now;
     int b = world().random().range(1, 5);
     // Once, a draw of the blocked direction is drawn again; the second draw stands.
@@ -156,7 +157,7 @@ template <class D>
 void BotController<D>::fireAt(engine::Vec2 p, engine::Vec2 target) {
     engine::Instant now = timer::stamp(world());
     // Frozen behind a panel, the gun waits: no shot piles up to land on Continue.
-    if ((now - getNowTime).milliseconds() > D::kStats.cadenceMs &&
+    if (rules::millisecondFieldPast(now - getNowTime, D::kStats.cadenceMs) &&
         !timer::scaledTimeFrozen(world())) {
         getNowTime = now;
         if (anim) anim->setTrigger("Ban");
@@ -219,10 +220,8 @@ void BotController<D>::onTrigger(engine::GameObject& other) {
         world().instantiate(MauVaCham, other.position());
         other.remove();
         if (D::kStats.bulletsHurt && soldier) {
-            std::int32_t damage = soldier->flagVuKhi == 1
-                                      ? engine::sat::twice(soldier->satthuongAka)
-                                      : soldier->satthuongAka;
-            health = engine::sat::sub(health, damage);
+            health = engine::sat::sub(health,
+                                      rules::shotDamage(soldier->flagVuKhi, soldier->satthuongAka));
         }
     }
     if (other.compareTag(tags::BombNoPlayer) && soldier)

@@ -1,5 +1,6 @@
 #include "game/enemies/bot_projectiles.h"
 
+#include "game/core/rules.h"
 #include "game/core/tags.h"
 #include "game/core/timer.h"
 
@@ -98,7 +99,7 @@ void BombBotController::tick() {
 }
 
 void BombBotController::_DestroyBullet() {
-    if (timer::millisecondsField(world(), timeBomb) <= kFuseMs) return;
+    if (!rules::millisecondFieldPast(timer::since(world(), timeBomb), kFuseMs)) return;
     world().instantiate(bombNo, object().position());
     object().remove();
 }
@@ -122,7 +123,7 @@ void RocketController::start() {
 void RocketController::tick() {
     // A frozen rocket cannot turn: its steering steps wait for the level to run again.
     if (timer::scaledTimeFrozen(world())) return;
-    if (timer::millisecondsField(world(), timeBomb) <= kSteerEveryMs) return;
+    if (!rules::millisecondFieldPast(timer::since(world(), timeBomb), kSteerEveryMs)) return;
     timeBomb = timer::stamp(world());
     if (countTargetPlay >= kSteerings) return;
     ++countTargetPlay;

@@ -9,58 +9,64 @@ namespace game {
 // The captain: guards, fires bullets every half second; the only kind facing +90 off its aim.
 class BotAIController : public BotController<BotAIController> {
 public:
-    static constexpr BotStats kStats{BotPattern::Guard,
-                                     "AnimDaiUyRun",
-                                     "AnimDaiUyDie",
-                                     50,
-                                     1.5f,
-                                     6.0f,
-                                     4.0f,
-                                     3.0f,
-                                     500,
-                                     1.0f,
-                                     true,
-                                     true,
-                                     0.5,
-                                     90.0};
+    static constexpr BotStats kStats{
+        .pattern = BotPattern::Guard,
+        .idleState = "AnimDaiUyRun",
+        .dieState = "AnimDaiUyDie",
+        .health = 50,
+        .runspeed = 1.5f,
+        .soldierRange = 6.0f,
+        .objectiveReach = 4.0f,
+        .objectiveRange = 3.0f,
+        .cadenceMs = 500,
+        .muzzle = 1.0f,
+        .firingSound = true,
+        .bulletsHurt = true,
+        .removalDelay = 0.5,
+        .headingOffset = 90.0,
+    };
 };
 
 // The rifleman: guards from further off, fires rifle bullets every 100 ms.
 class BotAkaController : public BotController<BotAkaController> {
 public:
-    static constexpr BotStats kStats{BotPattern::Guard,
-                                     "AkaAnimator",
-                                     "BotAKaDieAmin",
-                                     50,
-                                     1.5f,
-                                     7.5f,
-                                     5.0f,
-                                     4.0f,
-                                     100,
-                                     1.0f,
-                                     true,
-                                     true,
-                                     1.5,
-                                     -90.0};
+    static constexpr BotStats kStats{
+        .pattern = BotPattern::Guard,
+        .idleState = "AkaAnimator",
+        .dieState = "BotAKaDieAmin",
+        .health = 50,
+        .runspeed = 1.5f,
+        .soldierRange = 7.5f,
+        .objectiveReach = 5.0f,
+        .objectiveRange = 4.0f,
+        .cadenceMs = 100,
+        .muzzle = 1.0f,
+        .firingSound = true,
+        .bulletsHurt = true,
+        .removalDelay = 1.5,
+        .headingOffset = -90.0,
+    };
 };
 
 // The bomb thrower: hunts the soldier only and throws bombs; silent when throwing.
 class BotBombController : public BotController<BotBombController> {
 public:
-    static constexpr BotStats kStats{BotPattern::Hunter,
-                                     nullptr,
-                                     "BotBomDieAnim",
-                                     50,
-                                     2.0f,
-                                     5.0f,
-                                     0.0f,
-                                     0.0f,
-                                     900,
-                                     1.0f,
-                                     false,
-                                     true,
-                                     1.5,
-                                     -90.0};
+    static constexpr BotStats kStats{
+        .pattern = BotPattern::Hunter,
+        .idleState = nullptr,
+        .dieState = "BotBomDieAnim",
+        .health = 50,
+        .runspeed = 2.0f,
+        .soldierRange = 5.0f,
+        .objectiveReach = 0.0f,
+        .objectiveRange = 0.0f,
+        .cadenceMs = 900,
+        .muzzle = 1.0f,
+        .firingSound = false,
+        .bulletsHurt = true,
+        .removalDelay = 1.5,
+        .headingOffset = -90.0,
+    };
     engine::Template& Bomb = BootBullet;
     engine::Template& ThungBomb = HopDanAka;
 };
@@ -68,40 +74,44 @@ public:
 // The shield: bullets glance off it; only the soldier's bombs hurt it.
 class BotKhienController : public BotController<BotKhienController> {
 public:
-    static constexpr BotStats kStats{BotPattern::Guard,
-                                     "BotKhienAnim",
-                                     "BotKhienDieAnim",
-                                     50,
-                                     1.5f,
-                                     6.0f,
-                                     4.0f,
-                                     3.0f,
-                                     500,
-                                     1.5f,
-                                     true,
-                                     false,
-                                     0.5,
-                                     -90.0};
+    static constexpr BotStats kStats{
+        .pattern = BotPattern::Guard,
+        .idleState = "BotKhienAnim",
+        .dieState = "BotKhienDieAnim",
+        .health = 50,
+        .runspeed = 1.5f,
+        .soldierRange = 6.0f,
+        .objectiveReach = 4.0f,
+        .objectiveRange = 3.0f,
+        .cadenceMs = 500,
+        .muzzle = 1.5f,
+        .firingSound = true,
+        .bulletsHurt = false,
+        .removalDelay = 0.5,
+        .headingOffset = -90.0,
+    };
     engine::Template& MauChamTuong = MauVaCham;
 };
 
 // The rocket launcher: hunts from far off with homing rockets; tougher.
 class BotRocketController : public BotController<BotRocketController> {
 public:
-    static constexpr BotStats kStats{BotPattern::Hunter,
-                                     nullptr,
-                                     "BotBomDieAnim",
-                                     100,
-                                     2.0f,
-                                     9.5f,
-                                     0.0f,
-                                     0.0f,
-                                     900,
-                                     1.0f,
-                                     false,
-                                     true,
-                                     1.5,
-                                     -90.0};
+    static constexpr BotStats kStats{
+        .pattern = BotPattern::Hunter,
+        .idleState = nullptr,
+        .dieState = "BotBomDieAnim",
+        .health = 100,
+        .runspeed = 2.0f,
+        .soldierRange = 9.5f,
+        .objectiveReach = 0.0f,
+        .objectiveRange = 0.0f,
+        .cadenceMs = 900,
+        .muzzle = 1.0f,
+        .firingSound = false,
+        .bulletsHurt = true,
+        .removalDelay = 1.5,
+        .headingOffset = -90.0,
+    };
     engine::Template& Bomb = BootBullet;
     engine::Template& ThungBomb = HopDanAka;
 };
@@ -109,39 +119,43 @@ public:
 // The pistol bot: like the captain, weaker, firing from further out of its body.
 class BotSungLucController : public BotController<BotSungLucController> {
 public:
-    static constexpr BotStats kStats{BotPattern::Guard,
-                                     "BotSungLucAnim",
-                                     "BotSungLucDieAnim",
-                                     40,
-                                     1.5f,
-                                     6.0f,
-                                     4.0f,
-                                     3.0f,
-                                     500,
-                                     1.5f,
-                                     true,
-                                     true,
-                                     0.5,
-                                     -90.0};
+    static constexpr BotStats kStats{
+        .pattern = BotPattern::Guard,
+        .idleState = "BotSungLucAnim",
+        .dieState = "BotSungLucDieAnim",
+        .health = 40,
+        .runspeed = 1.5f,
+        .soldierRange = 6.0f,
+        .objectiveReach = 4.0f,
+        .objectiveRange = 3.0f,
+        .cadenceMs = 500,
+        .muzzle = 1.5f,
+        .firingSound = true,
+        .bulletsHurt = true,
+        .removalDelay = 0.5,
+        .headingOffset = -90.0,
+    };
 };
 
 // The machine-gun turret: placed by the level, fires fast at the soldier within reach.
 class BotSungMayController : public BotController<BotSungMayController> {
 public:
-    static constexpr BotStats kStats{BotPattern::Turret,
-                                     "BotSungLucAnim",
-                                     "BotSungMayDie",
-                                     80,
-                                     1.5f,
-                                     10.0f,
-                                     0.0f,
-                                     0.0f,
-                                     80,
-                                     1.0f,
-                                     true,
-                                     true,
-                                     0.5,
-                                     -90.0};
+    static constexpr BotStats kStats{
+        .pattern = BotPattern::Turret,
+        .idleState = "BotSungLucAnim",
+        .dieState = "BotSungMayDie",
+        .health = 80,
+        .runspeed = 1.5f,
+        .soldierRange = 10.0f,
+        .objectiveReach = 0.0f,
+        .objectiveRange = 0.0f,
+        .cadenceMs = 80,
+        .muzzle = 1.0f,
+        .firingSound = true,
+        .bulletsHurt = true,
+        .removalDelay = 0.5,
+        .headingOffset = -90.0,
+    };
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
 #include "game/core/profile.h"
+#include "game/menu/menu_ads.h"
 #include "game/menu/menu_controllers.h"
 
 namespace game {
@@ -50,8 +51,6 @@ void BuyItemController::buy(std::int32_t price, std::string_view key, std::int32
 namespace {
 
 constexpr std::int32_t kLifePrice = 1500;
-constexpr int kRewardLife = 1;
-constexpr int kRewardGems = 2;
 
 }  // namespace
 
@@ -92,12 +91,12 @@ void BuyItem2Controller::BuyHealthByGem() {
 
 void BuyItem2Controller::btBuyHealthWithRewardAds() {
     auto* same = SameUIProcessController::instance.get();
-    offerAd(kRewardLife, same ? same->RemainNumberTextGetHealth : nullptr);
+    offerAd(kMenuRewardLife, same ? same->RemainNumberTextGetHealth : nullptr);
 }
 
 void BuyItem2Controller::btBuyGemWithRewardAds() {
     auto* same = SameUIProcessController::instance.get();
-    offerAd(kRewardGems, same ? same->RemainNumberTextGetGem : nullptr);
+    offerAd(kMenuRewardGems, same ? same->RemainNumberTextGetGem : nullptr);
 }
 
 void BuyItem2Controller::offerAd(int itemId, engine::ui::Label* remaining) {

@@ -4,6 +4,10 @@
 
 namespace game {
 
+// The rewards of the menu's ads, by the item id the ad controllers carry to the grant.
+inline constexpr int kMenuRewardLife = 1;
+inline constexpr int kMenuRewardGems = 2;
+
 struct MenuAdsSeam {
     virtual ~MenuAdsSeam() = default;
     // Network A's menu controller is in the scene.
@@ -13,7 +17,7 @@ struct MenuAdsSeam {
     virtual void loadNetworkA() = 0;
     // Network B's menu controller is in the scene and its ad reports itself loaded.
     virtual bool networkBLoaded() const = 0;
-    // The reward the next ad grants, on both networks: 1 a life, 2 gems.
+    // The reward the next ad grants, on both networks: kMenuRewardLife or kMenuRewardGems.
     virtual void setItemId(int itemId) = 0;
     virtual void showNetworkA() = 0;
     virtual void showNetworkB() = 0;

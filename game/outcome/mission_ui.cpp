@@ -143,7 +143,7 @@ void DefeatButtonController::btGetGem() {
 void DefeatButtonController::btRewardAds() {
     world().log(engine::LogPriority::Debug, "click");
     bool nothing = false;
-    if (offerRewardedAd(world(), 1, nothing) || nothing) return;
+    if (offerRewardedAd(world(), kLevelRewardDoubleGold, nothing) || nothing) return;
     if (auto* holder = MissionUIInterfaceController::instance.get()) {
         showMessage(holder->ErrorTXT, "");
         startRoutine(HiddenMsg());
@@ -170,7 +170,7 @@ void Defeate2PanelController::btCancel() {
 
 void Defeate2PanelController::btAds() {
     bool nothing = false;
-    if (offerRewardedAd(world(), 2, nothing) || nothing) return;
+    if (offerRewardedAd(world(), kLevelRewardLife, nothing) || nothing) return;
     if (auto* holder = MissionUIInterfaceController::instance.get()) {
         showMessage(holder->ErrorDefeat2Msg, "");
         startRoutine(HiddenMsg());

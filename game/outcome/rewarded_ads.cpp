@@ -11,7 +11,7 @@ namespace game {
 
 // Contract: tests/game/ads_test.cpp looks in the trace for "AdsCompelte Item 1" and "close" below.
 void levelReward(engine::World& world, int itemId, bool& isCompleteAds) {
-    if (itemId == 1) {
+    if (itemId == kLevelRewardDoubleGold) {
         world.log(engine::LogPriority::Debug, "AdsCompelte Item 1");
         if (auto* soldier = PlayerMainController::instance.get()) soldier->bankDoubledGold();
     } else {
@@ -26,7 +26,7 @@ void levelRewardClosed(engine::World& world, int itemId, bool& isCompleteAds) {
     world.log(engine::LogPriority::Debug, "close");
     auto* holder = MissionUIInterfaceController::instance.get();
     if (!holder) return;
-    if (itemId == 1) {
+    if (itemId == kLevelRewardDoubleGold) {
         if (holder->PannelCollecGem) holder->PannelCollecGem->show();
         auto* soldier = PlayerMainController::instance.get();
         if (holder->GemCollectText && soldier)

@@ -8,6 +8,7 @@
 #include "engine/render/sprite.h"
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
+#include "game/core/rules.h"
 #include "game/core/timer.h"
 #include "game/play/player_main_controller.h"
 
@@ -88,7 +89,7 @@ void MainCameraController::objectiveLost() {
         flagSetTime = true;
     }
     engine::Interval elapsed = timer::since(world(), getNowTime);
-    if (elapsed.milliseconds() > kBlastAfterMs && !flagNo) {
+    if (rules::millisecondFieldPast(elapsed, kBlastAfterMs) && !flagNo) {
         flagNo = true;
         if (BombKing) {
             world().instantiate(BombNo, BombKing->position());
@@ -96,7 +97,7 @@ void MainCameraController::objectiveLost() {
         }
     }
     // 4.-5. And when the defeat panel shows.
-    if (elapsed.seconds() < kPanelAfterSeconds || flagNoPause) return;
+    if (!rules::secondFieldReached(elapsed, kPanelAfterSeconds) || flagNoPause) return;
     if (!flagSound) {
         if (audio) audio->play();
         flagSound = true;

@@ -5,6 +5,7 @@
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
 #include "game/core/profile.h"
+#include "game/core/rules.h"
 #include "game/core/tags.h"
 #include "game/core/timer.h"
 #include "game/play/main_camera_controller.h"
@@ -22,9 +23,7 @@ constexpr std::int32_t kBlastDamage = 40;
 }  // namespace
 
 float PlayerMainController::shapeAxis(float v) {
-    // Small deflections are boosted, not cut: the band multiplies by five up to its edge.
-    if (v >= kMoveBand || v <= -kMoveBand) return v;
-    return 5.0f * v;
+    return rules::shapeMoveAxis(v, kMoveBand);
 }
 
 bool PlayerMainController::insideDeadZone(engine::Vec2 aim) {
@@ -39,13 +38,14 @@ engine::Vec2 PlayerMainController::aimPoint(const engine::ui::Stick* stick, engi
 
 int PlayerMainController::interval() const {
     switch (flagVuKhi) {
-        case JoyBtAkaController::kWeapon:
-            return level <= 10 ? kRifleInterval : kRifleIntervalChapter2;
-        case JoyBtBombController::kWeapon:
+        case Weapon::Rifle:
+            return level <= kLastLevelOfChapter1 ? kRifleInterval : kRifleIntervalChapter2;
+        case Weapon::Bombs:
             return kBombInterval;
-        default:
-            return kPistolInterval;
+        case Weapon::Pistol:
+            break;
     }
+    return kPistolInterval;
 }
 
 void PlayerMainController::start() {
@@ -60,10 +60,10 @@ void PlayerMainController::start() {
     if (anim) anim->play("PlayerAnimation");
     health = store.readInt(keys::uHealth);
     level = reachedLevel(store);
-    satthuongAka = store.readInt(level > 10 ? keys::uAka2 : keys::uAka);
+    satthuongAka = store.readInt(level > kLastLevelOfChapter1 ? keys::uAka2 : keys::uAka);
     satthuongBomb = store.readInt(keys::uBomb);
     bufferTime = timer::stamp(world());
-    flagVuKhi = JoyBtSungLucController::kWeapon;
+    flagVuKhi = Weapon::Pistol;
     auto players = engine::audio::soundPlayersOf(object());
     auto at = [&](std::size_t i) { return i < players.size() ? players[i] : nullptr; };
     audioGun = at(0);
@@ -106,7 +106,7 @@ void PlayerMainController::_ControlTouch() {
 
 void PlayerMainController::switchWeapons() {
     auto apply = [&](auto* button, bool& seen, const std::string& sprite, const char* state,
-                     int weapon, const float* count) {
+                     Weapon weapon, const float* count) {
         if (!button) return;
         seen = button->Press;
         if (!seen) return;
@@ -120,8 +120,8 @@ void PlayerMainController::switchWeapons() {
     apply(JoyBtSungLucController::instance.get(), joyBtSungLuc, imgSungLuc, "PlayerAnimation",
           JoyBtSungLucController::kWeapon, nullptr);
     apply(JoyBtAkaController::instance.get(), joyBtAka, imgAka,
-          level <= 10 ? "PlayerAKADungAnimation" : "PlayAka2DungAnim", JoyBtAkaController::kWeapon,
-          &numBulletAka);
+          level <= kLastLevelOfChapter1 ? "PlayerAKADungAnimation" : "PlayAka2DungAnim",
+          JoyBtAkaController::kWeapon, &numBulletAka);
     apply(JoyBtBombController::instance.get(), joyBtBomb, imgBomb, "PlayerBombAnim",
           JoyBtBombController::kWeapon, &numBomb);
 }
@@ -143,15 +143,15 @@ void PlayerMainController::turnWithMovement() {
 
 void PlayerMainController::aimAndFire() {
     engine::Instant now = timer::stamp(world());
-    int ms = (now - bufferTime).milliseconds();
     engine::Vec2 position = object().position();
     engine::Vec2 target = aimPoint(joystickTurn, position);
     // Behind a panel that froze the level the trigger waits: nothing leaves, nothing sounds.
-    if (ms > interval() && !timer::scaledTimeFrozen(world())) {
+    if (rules::millisecondFieldPast(now - bufferTime, interval()) &&
+        !timer::scaledTimeFrozen(world())) {
         if (anim) anim->setTrigger("Ban");
         bufferTime = now;
         engine::Vec2 spawn = position + (target - position).normalized();
-        if (flagVuKhi == JoyBtBombController::kWeapon) {
+        if (flagVuKhi == Weapon::Bombs) {
             if (numBomb >= 1.0f) {
                 numBomb -= 1.0f;
                 showCount(numBomb);
@@ -159,12 +159,12 @@ void PlayerMainController::aimAndFire() {
             } else {
                 play(hetdan);
             }
-        } else if (flagVuKhi == JoyBtAkaController::kWeapon) {
+        } else if (flagVuKhi == Weapon::Rifle) {
             if (numBulletAka >= 1.0f) {
                 numBulletAka -= 1.0f;
                 showCount(numBulletAka);
                 play(aKa);
-                world().instantiate(level <= 10 ? bulletAka : bulletAka2, spawn);
+                world().instantiate(level <= kLastLevelOfChapter1 ? bulletAka : bulletAka2, spawn);
             } else {
                 play(hetdan);
             }
@@ -188,7 +188,7 @@ void PlayerMainController::play(engine::audio::SoundPlayer* player) {
 std::int32_t PlayerMainController::bankGold() {
     if (goldBanked_) return 0;
     goldBanked_ = true;
-    std::int32_t gain = engine::sat::truncToInt32(goldCollect);
+    std::int32_t gain = rules::bankedGold(goldCollect);
     addToKey(world().store(), keys::Gem, gain);
     return gain;
 }
@@ -196,7 +196,7 @@ std::int32_t PlayerMainController::bankGold() {
 std::int32_t PlayerMainController::bankDoubledGold() {
     if (doubledGoldBanked_) return 0;
     doubledGoldBanked_ = true;
-    std::int32_t gain = engine::sat::truncToInt32(2.0 * static_cast<double>(goldCollect));
+    std::int32_t gain = rules::doubledGold(goldCollect);
     addToKey(world().store(), keys::Gem, gain);
     return gain;
 }

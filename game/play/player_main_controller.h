@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
 #include "engine/ui/widgets.h"
+#include "game/core/weapon.h"
 
 namespace game {
 
@@ -52,7 +53,7 @@ public:
     engine::Vec2 prePosition;
     engine::anim::Animator* anim = nullptr;
     engine::Instant bufferTime;
-    std::int32_t flagVuKhi = 1;
+    Weapon flagVuKhi = Weapon::Pistol;
     engine::audio::SoundPlayer *audioGun = nullptr, *aKa = nullptr, *audioDeath = nullptr,
                                *hetdan = nullptr;
     std::int32_t level = 0;

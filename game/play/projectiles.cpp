@@ -1,5 +1,6 @@
 #include "game/play/projectiles.h"
 
+#include "game/core/rules.h"
 #include "game/core/timer.h"
 #include "game/play/player_main_controller.h"
 
@@ -81,7 +82,7 @@ void BombPlayerController::tick() {
 }
 
 void BombPlayerController::_DestroyBullet() {
-    if (timer::millisecondsField(world(), timeBomb) <= kFuseMs) return;
+    if (!rules::millisecondFieldPast(timer::since(world(), timeBomb), kFuseMs)) return;
     world().instantiate(bombNo, object().position());
     object().remove();
 }

@@ -3,6 +3,7 @@
 
 #include "engine/audio/sound_player.h"
 #include "engine/core/world.h"
+#include "game/core/weapon.h"
 
 namespace game {
 
@@ -31,17 +32,17 @@ public:
 
 class JoyBtSungLucController : public JoyBtController<JoyBtSungLucController> {
 public:
-    static constexpr int kWeapon = 1;  // pistol
+    static constexpr Weapon kWeapon = Weapon::Pistol;
 };
 
 class JoyBtAkaController : public JoyBtController<JoyBtAkaController> {
 public:
-    static constexpr int kWeapon = 2;  // rifle
+    static constexpr Weapon kWeapon = Weapon::Rifle;
 };
 
 class JoyBtBombController : public JoyBtController<JoyBtBombController> {
 public:
-    static constexpr int kWeapon = 3;  // bombs
+    static constexpr Weapon kWeapon = Weapon::Bombs;
 };
 
 }  // namespace game

@@ -5,17 +5,17 @@
 
 namespace game {
 
-int WeaponHighlightController::selectedWeapon() {
+Weapon WeaponHighlightController::selectedWeapon() {
     const PlayerMainController* soldier = PlayerMainController::instance.get();
-    return soldier ? soldier->flagVuKhi : 1;
+    return soldier ? soldier->flagVuKhi : Weapon::Pistol;
 }
 
 void WeaponHighlightController::lateTick() {
-    const int weapon = selectedWeapon();
+    const auto weapon = static_cast<std::int32_t>(selectedWeapon());
     const engine::ui::UiRect* selectedRect = nullptr;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (!buttons[i]) continue;
-        const bool selected = static_cast<int>(i) + 1 == weapon;
+        const bool selected = static_cast<std::int32_t>(i) + 1 == weapon;
         if (auto* halo = buttons[i]->get<engine::ui::Halo>()) halo->shown = selected;
         if (selected) selectedRect = buttons[i]->get<engine::ui::UiRect>();
     }

@@ -5,12 +5,14 @@
 #include <array>
 
 #include "engine/core/world.h"
+#include "game/core/weapon.h"
 
 namespace game {
 
 class WeaponHighlightController : public engine::Behaviour {
 public:
-    // By `flagVuKhi`: pistol, rifle, bombs. Each carries a Halo, shown while it is selected.
+    // In the order of `Weapon`: pistol, rifle, bombs. Each carries a Halo, shown while it is
+    // selected.
     std::array<engine::GameObject*, 3> buttons{};
     // The soldier's ammunition label: its text is the soldier's, its place follows the selection.
     engine::GameObject* label = nullptr;
@@ -21,7 +23,7 @@ public:
     void lateTick() override;
 
     // The weapon shown: the soldier's choice, the pistol while there is no soldier.
-    static int selectedWeapon();
+    static Weapon selectedWeapon();
 };
 
 }  // namespace game

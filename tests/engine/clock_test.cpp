@@ -30,8 +30,8 @@ TEST(Interval, FieldsWrapLikeAClockFace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.us);
         const Interval gap = Instant{c.us + 5} - Instant{5};
-        EXPECT_EQ(gap.milliseconds(), c.milliseconds);
-        EXPECT_EQ(gap.seconds(), c.seconds);
+        EXPECT_EQ(gap.millisecondField(), c.milliseconds);
+        EXPECT_EQ(gap.secondField(), c.seconds);
         EXPECT_DOUBLE_EQ(gap.totalSeconds(), static_cast<double>(c.us) / 1e6);
     }
 }

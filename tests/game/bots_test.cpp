@@ -166,10 +166,10 @@ TEST_F(BotTest, PistolShotsCountDouble) {
     start();
     soldier().satthuongAka = 10;
     auto& bot = place<game::BotAIController>(bots().BotDaiUy, {0, 0});
-    soldier().flagVuKhi = 1;
+    soldier().flagVuKhi = game::Weapon::Pistol;
     h.world().deliverTrigger(bot.object(), tagged(game::tags::Bullet));
     EXPECT_EQ(bot.health, 30);
-    soldier().flagVuKhi = 2;
+    soldier().flagVuKhi = game::Weapon::Rifle;
     h.world().deliverTrigger(bot.object(), tagged(game::tags::Bullet));
     EXPECT_EQ(bot.health, 20);
 }

@@ -83,8 +83,7 @@ TEST_F(FrozenFireTest, SoldierHoldsEveryWeaponWhileFrozen) {
     stick("joystickTurn").setAxes({1, 0});
     h.world().setTimeScale(0.0);
     const int heard = sounds();
-    for (int weapon : {game::JoyBtSungLucController::kWeapon, game::JoyBtAkaController::kWeapon,
-                       game::JoyBtBombController::kWeapon}) {
+    for (game::Weapon weapon : {game::Weapon::Pistol, game::Weapon::Rifle, game::Weapon::Bombs}) {
         soldier().flagVuKhi = weapon;
         h.stepSeconds(2.0);
     }
@@ -95,7 +94,7 @@ TEST_F(FrozenFireTest, SoldierHoldsEveryWeaponWhileFrozen) {
     EXPECT_EQ(sounds(), heard);
 
     h.world().setTimeScale(1.0);
-    soldier().flagVuKhi = game::JoyBtSungLucController::kWeapon;
+    soldier().flagVuKhi = game::Weapon::Pistol;
     h.stepSeconds(1.0);
     EXPECT_GE(count("bullet"), 1u);
 }

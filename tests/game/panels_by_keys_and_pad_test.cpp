@@ -130,10 +130,10 @@ TEST_F(LevelBackTest, EscPausesAndResumesAndPadBIsTheBombOnlyInPlay) {
     sendBack(h.world(), "pad b");
     h.step();
     EXPECT_FALSE(shown("PausePanel"));
-    EXPECT_EQ(soldier().flagVuKhi, 1) << "over a panel B is back, not the bomb";
+    EXPECT_EQ(soldier().flagVuKhi, game::Weapon::Pistol) << "over a panel B is back, not the bomb";
     sendBack(h.world(), "pad b");
     h.step();
-    EXPECT_EQ(soldier().flagVuKhi, 3) << "in play B picks the bombs";
+    EXPECT_EQ(soldier().flagVuKhi, game::Weapon::Bombs) << "in play B picks the bombs";
 }
 
 TEST_F(LevelBackTest, OnTheDefeatPanelThePadMovesAmongItsButtonsAndAPresses) {

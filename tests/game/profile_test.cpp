@@ -122,11 +122,11 @@ TEST_F(ProfileTest, TimerFieldsIgnoreTheWallClockBeingSetBack) {
     h.step(250);
     h.setWallClock({2025, 3, 4, 12, 0, 0, 0});  // a day back, mid-interval
     h.step(100);
-    EXPECT_EQ(game::timer::millisecondsField(h.world(), stamped), 350);
+    EXPECT_EQ(game::timer::millisecondField(h.world(), stamped), 350);
     h.step(1000);
-    EXPECT_EQ(game::timer::millisecondsField(h.world(), stamped), 350)
+    EXPECT_EQ(game::timer::millisecondField(h.world(), stamped), 350)
         << "the field wraps each second";
-    EXPECT_EQ(game::timer::secondsField(h.world(), stamped), 1);
+    EXPECT_EQ(game::timer::secondField(h.world(), stamped), 1);
 }
 
 }  // namespace

@@ -46,11 +46,12 @@ TEST_F(ProjectileTest, StickCentredOnTheFirstTickKeepsTheSpawnDirection) {
     map.playerStart = {50, 50};
     start();
     struct Case {
-        int weapon;
+        game::Weapon weapon;
         const char* made;
         float speed;
     };
-    for (Case c : {Case{1, "bullet", 7.0f}, Case{3, "bomb", 5.0f}}) {
+    for (Case c :
+         {Case{game::Weapon::Pistol, "bullet", 7.0f}, Case{game::Weapon::Bombs, "bomb", 5.0f}}) {
         soldier().flagVuKhi = c.weapon;
         stick("joystickTurn").setAxes({0, 1});
         lastShotAgo(0.8);

@@ -32,7 +32,7 @@ TEST_F(SoldierTest, StartReadsTheProfile) {
     EXPECT_EQ(soldier().satthuongAka, 21) << "second chapter damage from level 11 on";
     EXPECT_EQ(soldier().satthuongBomb, 40);
     EXPECT_EQ(soldier().numBulletAka, 500.0f);
-    EXPECT_EQ(soldier().flagVuKhi, 1);
+    EXPECT_EQ(soldier().flagVuKhi, game::Weapon::Pistol);
     EXPECT_EQ(h.find("showDan")->get<engine::ui::Label>()->text, "#");
 }
 
@@ -57,7 +57,7 @@ TEST_F(SoldierTest, FirstShotWaitsForTheIntervalThenKeepsTheCadence) {
 }
 
 struct CadenceCase {
-    int weapon;
+    game::Weapon weapon;
     double since;
     bool fires;
 };
@@ -73,23 +73,26 @@ TEST_P(CadenceTest, ComparesTheWrappingMillisecondField) {
     lastShotAgo(c.since);
     h.step();
     std::size_t made = count("bullet") + count("bulletAka") + count("bomb");
-    EXPECT_EQ(made, c.fires ? 1u : 0u) << "weapon " << c.weapon << " after " << c.since << " s";
+    EXPECT_EQ(made, c.fires ? 1u : 0u)
+        << "weapon " << static_cast<int>(c.weapon) << " after " << c.since << " s";
 }
 
 // After 1.2 s the field reads 200: the pistol (500) waits, the rifle (100) fires.
 INSTANTIATE_TEST_SUITE_P(Weapons, CadenceTest,
-                         ::testing::Values(CadenceCase{1, 1.2, false}, CadenceCase{1, 1.501, true},
-                                           CadenceCase{2, 1.2, true}, CadenceCase{2, 1.05, false},
-                                           CadenceCase{2, 1.101, true},
-                                           CadenceCase{3, 0.749, false},
-                                           CadenceCase{3, 0.76, true}));
+                         ::testing::Values(CadenceCase{game::Weapon::Pistol, 1.2, false},
+                                           CadenceCase{game::Weapon::Pistol, 1.501, true},
+                                           CadenceCase{game::Weapon::Rifle, 1.2, true},
+                                           CadenceCase{game::Weapon::Rifle, 1.05, false},
+                                           CadenceCase{game::Weapon::Rifle, 1.101, true},
+                                           CadenceCase{game::Weapon::Bombs, 0.749, false},
+                                           CadenceCase{game::Weapon::Bombs, 0.76, true}));
 
 TEST_F(SoldierTest, EmptyRifleClicksAtItsCadenceAndMakesNothing) {
     h.store().writeInt(game::keys::BulletAka, 0);
     start();
     game::JoyBtAkaController::instance->onPointerDown();
     h.step();
-    EXPECT_EQ(soldier().flagVuKhi, 2);
+    EXPECT_EQ(soldier().flagVuKhi, game::Weapon::Rifle);
     EXPECT_EQ(h.find("showDan")->get<engine::ui::Label>()->text, "0");
     EXPECT_EQ(h.find("handleTurn")->get<engine::ui::Image>()->sprite, "ui/handle-rifle");
     stick("joystickTurn").setAxes({0, 1});
@@ -134,7 +137,7 @@ TEST_P(AimTest, ShotsBombsAndFacingFollowTheStickAnywhere) {
     EXPECT_NEAR(angleGap(engine::angleOf(shot), stickAngle), 0.0, 0.5);
     EXPECT_NEAR(shot.length(), 7.0, 1e-3);
 
-    soldier().flagVuKhi = game::JoyBtBombController::kWeapon;
+    soldier().flagVuKhi = game::Weapon::Bombs;
     const Vec2 bomb = fireOnce("bomb");
     EXPECT_NEAR(angleGap(engine::angleOf(bomb), stickAngle), 0.0, 0.5);
     EXPECT_NEAR(bomb.length(), 5.0, 1e-3);
@@ -168,7 +171,7 @@ TEST_F(SoldierTest, LaterButtonOfTheSameFrameWins) {
     game::JoyBtBombController::instance->onPointerDown();
     game::JoyBtSungLucController::instance->onPointerDown();
     h.step();
-    EXPECT_EQ(soldier().flagVuKhi, 3);
+    EXPECT_EQ(soldier().flagVuKhi, game::Weapon::Bombs);
     EXPECT_FALSE(game::JoyBtSungLucController::instance->Press);
 }
 
