@@ -10,7 +10,7 @@
 #include "app/help_layout.h"
 #include "app/profile_command.h"
 #include "engine/core/text.h"
-#include "engine/tools/recording.h"
+#include "engine/replay/recording.h"
 
 namespace app {
 
@@ -259,7 +259,7 @@ void checkShapingOptions(const Options& o) {
     if (o.frames && *o.frames < 0) throw UsageError{"--frames cannot be negative"};
     if (o.seconds && (!(*o.seconds >= 0) || std::isinf(*o.seconds)))
         throw UsageError{"--seconds needs a finite S >= 0"};
-    if (!(o.dt > 0) || o.dt > engine::tools::kLongestFrameStep)
+    if (!(o.dt > 0) || o.dt > engine::replay::kLongestFrameStep)
         throw UsageError{"--dt needs 0 < S <= 10"};
     if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot both be given"};
     // Compared before rounding, so that a tiny --dt cannot overflow the count.

@@ -12,8 +12,8 @@
 #include "engine/core/world.h"
 #include "engine/platform/sdl/terminal_log.h"
 #include "engine/store/profile_store.h"
-#include "engine/tools/input_file.h"
-#include "engine/tools/state_dump.h"
+#include "engine/replay/input_file.h"
+#include "engine/replay/state_dump.h"
 
 namespace app {
 
@@ -142,7 +142,7 @@ bool RunCapture::openReplay(const Options& given, std::string& error) {
     mode_ = Mode::Replay;
     file_ = *given.replay;
     if (auto problem =
-            inputProblem("--replay", "recording", file_, engine::tools::kMostRecordingBytes)) {
+            inputProblem("--replay", "recording", file_, engine::replay::kMostRecordingBytes)) {
         error = *problem;
         return false;
     }
@@ -151,10 +151,10 @@ bool RunCapture::openReplay(const Options& given, std::string& error) {
         error = "--replay " + file_ + ": cannot read the recording";
         return false;
     }
-    std::optional<engine::tools::Recording> read = engine::tools::parseRecording(in, file_, error);
+    std::optional<engine::replay::Recording> read = engine::replay::parseRecording(in, file_, error);
     if (!read) return false;
     recording_ = std::move(*read);
-    const engine::tools::RecordingHeader& header = recording_.header;
+    const engine::replay::RecordingHeader& header = recording_.header;
 
     // The recorded options pass the command line's checks, and its map is an input as --map's.
     Options o;
@@ -170,13 +170,13 @@ bool RunCapture::openReplay(const Options& given, std::string& error) {
     }
     if (o.map)
         if (auto problem =
-                inputProblem("the recorded map", "map", *o.map, engine::tools::kMostMapBytes)) {
+                inputProblem("the recorded map", "map", *o.map, engine::replay::kMostMapBytes)) {
             error = file_ + ": " + *problem;
             return false;
         }
-    if (header.settings && header.settings->size() > engine::tools::kMostSettingsBytes) {
+    if (header.settings && header.settings->size() > engine::replay::kMostSettingsBytes) {
         error = file_ + ": the recorded settings are larger than " +
-                std::to_string(engine::tools::kMostSettingsBytes) + " bytes";
+                std::to_string(engine::replay::kMostSettingsBytes) + " bytes";
         return false;
     }
     o.seed = header.seed;
@@ -205,9 +205,9 @@ bool RunCapture::openReplay(const Options& given, std::string& error) {
     }
     if (header.script) {
         const std::string script = header.script->dump();
-        if (script.size() > engine::tools::kMostScriptBytes) {
+        if (script.size() > engine::replay::kMostScriptBytes) {
             error = file_ + ": the recorded script is larger than " +
-                    std::to_string(engine::tools::kMostScriptBytes) + " bytes";
+                    std::to_string(engine::replay::kMostScriptBytes) + " bytes";
             return false;
         }
         o.script = (scratch_ / "script.json").string();
@@ -252,7 +252,7 @@ bool RunCapture::begin(engine::World& world, const engine::ads::SimulatedAds& ad
     }
     if (!recording()) return true;
 
-    engine::tools::RecordingHeader header;
+    engine::replay::RecordingHeader header;
     header.seed = world.seed();
     header.clock = start;
     header.screen = recorder_->startScreen();
@@ -262,12 +262,12 @@ bool RunCapture::begin(engine::World& world, const engine::ads::SimulatedAds& ad
     std::string problem;
     if (std::filesystem::exists(settingsPath, ec))
         header.settings =
-            engine::tools::readInputFile(settingsPath, engine::tools::kMostSettingsBytes, problem);
+            engine::replay::readInputFile(settingsPath, engine::replay::kMostSettingsBytes, problem);
     // The run has parsed the script already.
     if (script_) header.script = Json::parse(*script_, nullptr, false);
     ads.queue.inbox()->setDeliveryObserver(
         [this](const engine::ads::AdEventTag& tag) { recorder_->deliveredAd(tag); });
-    out_ << engine::tools::headerLine(header) << '\n';
+    out_ << engine::replay::headerLine(header) << '\n';
     if (!out_) {
         tellTerminal(LogPriority::Error, "cannot write the recording to " + file_);
         return false;
@@ -284,9 +284,9 @@ double RunCapture::frameStep(double dt) {
 void RunCapture::frameDone() {
     if (replaying()) player_->endFrame();
     if (recording()) {
-        engine::tools::RecordedFrame frame = recorder_->takeFrame();
+        engine::replay::RecordedFrame frame = recorder_->takeFrame();
         if (!frame.quiet() || !lastDt_ || *lastDt_ != frame.dt)
-            out_ << engine::tools::frameLine(frames_, frame, lastDt_) << '\n';
+            out_ << engine::replay::frameLine(frames_, frame, lastDt_) << '\n';
         lastDt_ = frame.dt;
     }
     ++frames_;
@@ -294,9 +294,9 @@ void RunCapture::frameDone() {
 
 int RunCapture::finish(const engine::World& world, int code) {
     if (mode_ == Mode::PassThrough) return code;
-    const std::string hash = engine::tools::stateDump(world)["hash"].get<std::string>();
+    const std::string hash = engine::replay::stateDump(world)["hash"].get<std::string>();
     if (recording()) {
-        out_ << engine::tools::endLine(engine::tools::RecordingEnd{frames_, hash, code}) << '\n';
+        out_ << engine::replay::endLine(engine::replay::RecordingEnd{frames_, hash, code}) << '\n';
         out_.close();
         if (!out_) {
             tellTerminal(LogPriority::Error, "cannot write the recording to " + file_);
@@ -305,10 +305,10 @@ int RunCapture::finish(const engine::World& world, int code) {
         return code;
     }
 
-    const engine::tools::RecordingEnd& recorded = recording_.end;
+    const engine::replay::RecordingEnd& recorded = recording_.end;
     const std::string& divergence = player_->divergence();
     if (hash == recorded.hash && code == recorded.exitCode && divergence.empty()) {
-        // Contract: the verdicts below are the README's, and tests/replay looks for them.
+        // Contract: the verdicts below are the README's, and tests/runs looks for them.
         std::fprintf(stderr,
                      "dustfront: replay of %s: the state matches the recording (hash %s after "
                      "%llu frames)\n",

@@ -11,8 +11,8 @@
 
 #include "app/options.h"
 #include "engine/ads/simulated_networks.h"
-#include "engine/tools/recorded_platform.h"
-#include "engine/tools/recording.h"
+#include "engine/replay/recorded_platform.h"
+#include "engine/replay/recording.h"
 
 namespace engine {
 class World;
@@ -66,15 +66,15 @@ private:
     std::uint64_t frames_ = 0;
 
     // Recording.
-    std::optional<engine::tools::RecordingPlatform> recorder_;
+    std::optional<engine::replay::RecordingPlatform> recorder_;
     std::optional<std::string> script_;
     std::ofstream out_;
     std::optional<double> lastDt_;
 
     // Replay.
     std::filesystem::path scratch_;
-    engine::tools::Recording recording_;
-    std::optional<engine::tools::ReplayPlatform> player_;
+    engine::replay::Recording recording_;
+    std::optional<engine::replay::ReplayPlatform> player_;
 };
 
 // The options that shape a run, as a recording keeps them, and back onto `into`.

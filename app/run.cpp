@@ -25,10 +25,10 @@
 #include "engine/render/render_system.h"
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
-#include "engine/tools/input_file.h"
-#include "engine/tools/script.h"
-#include "engine/tools/state_dump.h"
-#include "engine/tools/trace.h"
+#include "engine/replay/input_file.h"
+#include "engine/replay/script.h"
+#include "engine/replay/state_dump.h"
+#include "engine/replay/trace.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/ad_view_drawing.h"
 #include "game/core/level_source.h"
@@ -51,7 +51,7 @@ constexpr int kHeadlessPhysicsStepCap = 1000;
 
 bool writeDump(const engine::World& world, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << engine::tools::stateDump(world).dump(2, ' ', false,
+    out << engine::replay::stateDump(world).dump(2, ' ', false,
                                                 nlohmann::ordered_json::error_handler_t::replace)
         << '\n';
     out.close();
@@ -112,12 +112,12 @@ int runGame(const Options& given) {
     // Named inputs are checked before anything runs; a settings file that is absent is no file.
     std::optional<std::string> inputError;
     std::error_code ec;
-    if (o.map) inputError = inputProblem("--map", "map", *o.map, engine::tools::kMostMapBytes);
+    if (o.map) inputError = inputProblem("--map", "map", *o.map, engine::replay::kMostMapBytes);
     if (!inputError && o.settings &&
         std::filesystem::symlink_status(settingsPath, ec).type() !=
             std::filesystem::file_type::not_found)
         inputError =
-            inputProblem("--settings", "settings", settingsPath, engine::tools::kMostSettingsBytes);
+            inputProblem("--settings", "settings", settingsPath, engine::replay::kMostSettingsBytes);
     if (inputError) {
         tellTerminal(LogPriority::Error, *inputError);
         return 1;
@@ -215,23 +215,23 @@ int runGame(const Options& given) {
 
     // Input first, so that a script acts after the platform's events of the same frame.
     engine::ui::UiSystem& ui = engine::ui::UiSystem::of(world);
-    engine::tools::ScriptRunner* script = nullptr;
+    engine::replay::ScriptRunner* script = nullptr;
     if (o.script) {
         std::string error;
         const std::optional<std::string> text =
-            readInput("--script", "script", *o.script, engine::tools::kMostScriptBytes, error);
+            readInput("--script", "script", *o.script, engine::replay::kMostScriptBytes, error);
         if (!text) {
             tellTerminal(LogPriority::Error, error);
             return 1;
         }
-        engine::tools::ParsedScript parsed = engine::tools::parseScript(*text);
+        engine::replay::ParsedScript parsed = engine::replay::parseScript(*text);
         if (!parsed.error.empty()) {
             tellTerminal(LogPriority::Error, parsed.error);
             return 1;
         }
         capture->noteScript(*text);
         script = &world.addSystem(
-            std::make_unique<engine::tools::ScriptRunner>(std::move(parsed.entries)));
+            std::make_unique<engine::replay::ScriptRunner>(std::move(parsed.entries)));
     }
     AutoplayRun autoplay(world, o);
     engine::render::RenderSystem& render = engine::render::RenderSystem::of(world);
@@ -244,7 +244,7 @@ int runGame(const Options& given) {
     render.setOverlay(game::drawAdView);
 
     std::ofstream traceFile;
-    std::optional<engine::tools::TraceWriter> trace;
+    std::optional<engine::replay::TraceWriter> trace;
     if (o.trace) {
         traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
         if (!traceFile) {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "engine/tools/input_file.h"
+#include "engine/replay/input_file.h"
 
 namespace app {
 
@@ -20,14 +20,14 @@ std::optional<std::string> readInput(std::string_view option, std::string_view w
                                      const std::filesystem::path& path, std::uintmax_t limit,
                                      std::string& error) {
     std::string problem;
-    std::optional<std::string> text = engine::tools::readInputFile(path, limit, problem);
+    std::optional<std::string> text = engine::replay::readInputFile(path, limit, problem);
     if (!text) error = inputError(option, what, path, problem);
     return text;
 }
 
 std::optional<std::string> inputProblem(std::string_view option, std::string_view what,
                                         const std::filesystem::path& path, std::uintmax_t limit) {
-    if (auto problem = engine::tools::inputFileProblem(path, limit))
+    if (auto problem = engine::replay::inputFileProblem(path, limit))
         return inputError(option, what, path, *problem);
     return std::nullopt;
 }

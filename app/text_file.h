@@ -9,7 +9,7 @@
 
 namespace app {
 
-// An input the command line names, through engine::tools::readInputFile: nullopt and `error` as
+// An input the command line names, through engine::replay::readInputFile: nullopt and `error` as
 // "OPTION PATH: cannot read the WHAT: it ..." (not a regular file, larger than its limit, ...).
 std::optional<std::string> readInput(std::string_view option, std::string_view what,
                                      const std::filesystem::path& path, std::uintmax_t limit,

@@ -8,7 +8,7 @@
 #include "game/core/keys.h"
 #include "game/scenes/bot_templates.h"
 #include "game/scenes/enemy_templates.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/level_scene.h"
 
 namespace bench {

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/null/null_platform.h"
 #include "engine/store/profile_store.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 
 namespace {
 

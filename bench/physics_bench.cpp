@@ -24,7 +24,7 @@
 #include "engine/platform/null/null_platform.h"
 #include "engine/store/profile_store.h"
 #include "game/core/tags.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 
 namespace {
 

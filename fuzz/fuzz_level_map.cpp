@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/walkable_area.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

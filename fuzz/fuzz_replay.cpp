@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string>
 
-#include "engine/tools/recording.h"
+#include "engine/replay/recording.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string error;
-    auto recording = engine::tools::parseRecording(in, "fuzz.jsonl", error);
+    auto recording = engine::replay::parseRecording(in, "fuzz.jsonl", error);
     if (!recording) {
         if (error.find("fuzz.jsonl") == std::string::npos) __builtin_trap();
         return 0;
@@ -18,14 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Long runs are fine to read; writing them back is only worth it for the short ones.
     if (recording->frames.size() > 10000) return 0;
     std::ostringstream out;
-    out << engine::tools::headerLine(recording->header) << '\n';
+    out << engine::replay::headerLine(recording->header) << '\n';
     std::optional<double> previous;
     for (std::uint64_t i = 0; i < recording->frames.size(); ++i) {
-        out << engine::tools::frameLine(i, recording->frames[i], previous) << '\n';
+        out << engine::replay::frameLine(i, recording->frames[i], previous) << '\n';
         previous = recording->frames[i].dt;
     }
-    out << engine::tools::endLine(recording->end) << '\n';
+    out << engine::replay::endLine(recording->end) << '\n';
     std::istringstream again(out.str());
-    if (!engine::tools::parseRecording(again, "again.jsonl", error)) __builtin_trap();
+    if (!engine::replay::parseRecording(again, "again.jsonl", error)) __builtin_trap();
     return 0;
 }

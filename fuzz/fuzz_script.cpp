@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/tools/script.h"
+#include "engine/replay/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    engine::tools::ParsedScript parsed = engine::tools::parseScript(text);
+    engine::replay::ParsedScript parsed = engine::replay::parseScript(text);
     if (!parsed.error.empty()) return 0;
     double last = 0.0;
     for (const auto& e : parsed.entries) {

@@ -8,7 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/body.h"
 #include "engine/store/profile_store.h"
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/core/keys.h"
@@ -98,12 +98,12 @@ void AutoplayAgent::heldInput(engine::World& world) {
 }
 
 bool AutoplayAgent::visible(engine::World& world, const std::string& reference) const {
-    engine::tools::Resolved r = engine::tools::resolve(world, reference);
+    engine::replay::Resolved r = engine::replay::resolve(world, reference);
     return r.object && r.object->activeInHierarchy();
 }
 
 bool AutoplayAgent::click(engine::World& world, const std::string& reference) {
-    engine::tools::Resolved r = engine::tools::resolve(world, reference);
+    engine::replay::Resolved r = engine::replay::resolve(world, reference);
     if (!r.object) return false;
     std::string why;
     return engine::ui::UiSystem::of(world).click(*r.object, why);
@@ -114,7 +114,7 @@ void AutoplayAgent::panels(engine::World& world) {
     if (scene == kMenuScene) {
         if (!options_.campaign) return;
         if (visible(world, "PannelInputName")) {
-            engine::tools::Resolved field = engine::tools::resolve(world, "txtName");
+            engine::replay::Resolved field = engine::replay::resolve(world, "txtName");
             if (field.object)
                 if (auto* f = field.object->get<engine::ui::TextField>())
                     f->setText(options_.playerName);

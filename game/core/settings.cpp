@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/tools/input_file.h"
+#include "engine/replay/input_file.h"
 
 namespace game {
 
@@ -185,7 +185,7 @@ LoadedSettings loadSettings(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, ec)) return {};
     std::string problem;
     const std::optional<std::string> text =
-        engine::tools::readInputFile(path, engine::tools::kMostSettingsBytes, problem);
+        engine::replay::readInputFile(path, engine::replay::kMostSettingsBytes, problem);
     if (!text) {
         LoadedSettings out;
         out.messages.push_back(path.string() + ": " + problem + "; using every default");

@@ -7,7 +7,7 @@
 namespace game::tags {
 
 // Contract: the state dump lists each object's tag, so these strings are in every pinned state
-// hash (tests/replay/level_hashes.json) and in recordings' end hashes.
+// hash (tests/runs/level_hashes.json) and in recordings' end hashes.
 inline constexpr std::string_view PlayerTag = "PlayerTag";
 inline constexpr std::string_view botAI = "botAI";
 inline constexpr std::string_view BombKing = "BombKing";

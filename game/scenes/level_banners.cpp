@@ -11,7 +11,7 @@
 #include "game/outcome/game_victory_control.h"
 #include "game/outcome/pause_tutorial_banners.h"
 #include "game/play/main_camera_controller.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/options_panel.h"
 #include "game/scenes/ui_builders.h"
 

@@ -5,7 +5,7 @@
 #include "game/core/tags.h"
 #include "game/play/collect_items.h"
 #include "game/play/health_bars.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/ui_builders.h"
 
 namespace game {

@@ -34,7 +34,7 @@
 #include "game/scenes/enemy_templates.h"
 #include "game/scenes/level_banners.h"
 #include "game/scenes/level_hud.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/level_panels.h"
 #include "game/scenes/level_templates.h"
 #include "game/scenes/notice_toast.h"

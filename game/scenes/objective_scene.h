@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/world.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/level_templates.h"
 #include "game/scenes/physics_layers.h"
 

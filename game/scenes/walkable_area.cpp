@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 
 namespace game {
 

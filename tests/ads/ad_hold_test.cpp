@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ad_probe.h"
-#include "engine/tools/script.h"
+#include "engine/replay/script.h"
 
 namespace {
 
@@ -113,11 +113,11 @@ TEST_F(AdHold, TheBackgroundHoldsTheGameToo) {
 }
 
 TEST_F(AdHold, ScriptEntriesForTheAdRunWhileTheOthersWait) {
-    engine::tools::ParsedScript parsed = engine::tools::parseScript(
+    engine::replay::ParsedScript parsed = engine::replay::parseScript(
         R"([{"t":1.0,"ad":"tap"},{"t":1.1,"key":"Escape"},{"t":1.2,"ad":"close"}])");
     ASSERT_TRUE(parsed.error.empty()) << parsed.error;
     auto& script = h.world().addSystem(
-        std::make_unique<engine::tools::ScriptRunner>(std::move(parsed.entries)));
+        std::make_unique<engine::replay::ScriptRunner>(std::move(parsed.entries)));
     Probe probe(ads, Net::B, AdFormat::Interstitial, "id");
     loadAndSettle(probe);  // 0.6 s
     probe.show();
@@ -129,9 +129,9 @@ TEST_F(AdHold, ScriptEntriesForTheAdRunWhileTheOthersWait) {
         << "the key waits for the ad to close; the close waits for it";
     EXPECT_FALSE(script.finished());
 
-    EXPECT_FALSE(engine::tools::parseScript(R"([{"t":0,"ad":"skip"}])").error.empty());
-    engine::tools::ScriptRunner lone(
-        {engine::tools::ScriptEntry{0.0, engine::tools::ScriptEntry::Action::Ad, {}, "close", {}}});
+    EXPECT_FALSE(engine::replay::parseScript(R"([{"t":0,"ad":"skip"}])").error.empty());
+    engine::replay::ScriptRunner lone(
+        {engine::replay::ScriptEntry{0.0, engine::replay::ScriptEntry::Action::Ad, {}, "close", {}}});
     ads.viewer.tapClose();
     lone.input(h.world());
     EXPECT_NE(lone.error().find("no ad is on screen"), std::string::npos);

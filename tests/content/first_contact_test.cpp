@@ -13,7 +13,7 @@
 #include "engine/ui/widgets.h"
 #include "game/core/keys.h"
 #include "game/core/tags.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/level_scene.h"
 #include "game/scenes/scenes.h"
 #include "harness.h"

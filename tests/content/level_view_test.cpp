@@ -13,7 +13,7 @@
 #include "game/core/keys.h"
 #include "game/play/main_camera_controller.h"
 #include "game/play/player_main_controller.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/level_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/walkable_area.h"

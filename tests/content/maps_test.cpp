@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/scenes.h"
 #include "harness.h"
 #include "map_geometry.h"

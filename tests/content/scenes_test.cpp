@@ -8,7 +8,7 @@
 #include "game/core/profile.h"
 #include "game/core/tags.h"
 #include "game/scenes/campaign_complete.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/scenes.h"
 #include "harness.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/text.h"
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/core/keys.h"

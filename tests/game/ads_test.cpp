@@ -5,7 +5,7 @@
 
 #include "engine/ads/simulated_networks.h"
 #include "engine/physics/physics_world.h"
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/interstitials.h"
 #include "game/ads/rewarded_a.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "harness.h"
 #include "map_geometry.h"
 

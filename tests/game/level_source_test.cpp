@@ -4,11 +4,11 @@
 #include <map>
 #include <vector>
 
-#include "engine/tools/input_file.h"
+#include "engine/replay/input_file.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/keys.h"
 #include "game/core/level_source.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/level_scene.h"
 #include "harness.h"
 
@@ -76,7 +76,7 @@ TEST_F(LevelSourceTest, ALevelsMapComesThroughTheReaderAndItsFailuresKeepTheirWo
         EXPECT_EQ(source.lastError, error);
         ASSERT_EQ(package.asked.size(), 1u);
         EXPECT_EQ(package.asked[0], game::levelMapPath("package/maps", level).string());
-        EXPECT_EQ(package.limits.back(), engine::tools::kMostMapBytes);
+        EXPECT_EQ(package.limits.back(), engine::replay::kMostMapBytes);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/text.h"
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/core/keys.h"
@@ -50,7 +50,7 @@ protected:
     void listen() { h.store().setListener(&writes); }
 
     GameObject& object(const std::string& reference) {
-        engine::tools::Resolved r = engine::tools::resolve(h.world(), reference);
+        engine::replay::Resolved r = engine::replay::resolve(h.world(), reference);
         EXPECT_NE(r.object, nullptr) << r.error;
         if (!r.object) throw std::runtime_error(reference + ": " + r.error);
         return *r.object;
@@ -365,7 +365,7 @@ TEST_F(MenuTest, TitleTakesTheWholeScreenAndEveryButtonFitsOnPhoneShapes) {
             const engine::ui::Rect r = o->get<engine::ui::UiRect>()->rect();
             EXPECT_TRUE(r.x >= safe.x - 0.5f && r.y >= safe.y - 0.5f &&
                         r.x + r.w <= safe.x + safe.w + 0.5f && r.y + r.h <= safe.y + safe.h + 0.5f)
-                << engine::tools::fullPath(*o) << " leaves the screen at " << s.w << "x" << s.hgt;
+                << engine::replay::fullPath(*o) << " leaves the screen at " << s.w << "x" << s.hgt;
         }
     }
 }

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/core/keys.h"
@@ -27,7 +27,7 @@ using game::PlayerOptions;
 constexpr std::int32_t kToday = 20250305;  // the harness's clock
 
 GameObject& object(engine::World& w, const std::string& reference) {
-    engine::tools::Resolved r = engine::tools::resolve(w, reference);
+    engine::replay::Resolved r = engine::replay::resolve(w, reference);
     if (!r.object) throw std::runtime_error(reference + ": " + r.error);
     return *r.object;
 }

@@ -9,7 +9,7 @@
 
 #include "../ui/recording_backend.h"
 #include "engine/render/render_system.h"
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/hierarchy.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/core/keys.h"

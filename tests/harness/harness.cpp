@@ -1,6 +1,6 @@
 #include "harness.h"
 
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,7 +55,7 @@ void Harness::stepSeconds(double seconds) {
 }
 
 engine::GameObject& Harness::resolve(const std::string& reference) {
-    engine::tools::Resolved r = engine::tools::resolve(*world_, reference);
+    engine::replay::Resolved r = engine::replay::resolve(*world_, reference);
     if (!r.object) throw std::runtime_error(reference + ": " + r.error);
     return *r.object;
 }

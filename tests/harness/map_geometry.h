@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 
 namespace dftest {
 

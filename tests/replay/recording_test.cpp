@@ -13,8 +13,8 @@
 #include "engine/ads/report_worker.h"
 #include "engine/ads/simulated_networks.h"
 #include "engine/platform/null/null_platform.h"
-#include "engine/tools/recorded_platform.h"
-#include "engine/tools/recording.h"
+#include "engine/replay/recorded_platform.h"
+#include "engine/replay/recording.h"
 #include "harness.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 using engine::ads::AdEventTag;
 using engine::input::Event;
 namespace input = engine::input;
-namespace tools = engine::tools;
+namespace replay = engine::replay;
 
 bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -84,9 +84,9 @@ std::vector<Event> everyKindOfEvent() {
 
 TEST(RecordingLines, EveryKindOfEventComesBackBitForBit) {
     for (const Event& e : everyKindOfEvent()) {
-        const auto json = tools::eventToJson(e);
+        const auto json = replay::eventToJson(e);
         // Through the text, as the file has it.
-        const auto back = tools::eventFromJson(nlohmann::ordered_json::parse(json.dump()));
+        const auto back = replay::eventFromJson(nlohmann::ordered_json::parse(json.dump()));
         ASSERT_TRUE(back) << json.dump();
         EXPECT_TRUE(sameEvent(e, *back)) << json.dump();
     }
@@ -96,12 +96,12 @@ TEST(RecordingLines, UnknownEventsAreRefused) {
     for (const char* text : {R"({})", R"({"ptr":[0,"sideways",1,2]})", R"({"ptr":[0,"down",1]})",
                              R"({"app":"asleep"})", R"({"key":"W"})", R"({"resize":[1]})",
                              R"({"smell":"dust"})", R"([1,2])"})
-        EXPECT_FALSE(tools::eventFromJson(nlohmann::ordered_json::parse(text))) << text;
+        EXPECT_FALSE(replay::eventFromJson(nlohmann::ordered_json::parse(text))) << text;
 }
 
-tools::Recording sampleRecording() {
-    tools::Recording r;
-    tools::RecordingHeader& h = r.header;
+replay::Recording sampleRecording() {
+    replay::Recording r;
+    replay::RecordingHeader& h = r.header;
     h.seed = 18446744073709551615ull;
     h.clock = {2025, 1, 1, 12, 0, 0, 250000};
     h.screen = {1280, 720, 10, 0, 1260, 700};
@@ -117,42 +117,42 @@ tools::Recording sampleRecording() {
     r.frames[1].reachable = {true, false, true};
     // An empty poll before one with events stays; the screen changes with the second.
     r.frames[2].polls = {
-        {}, {{input::KeyEvent{"1", true}}, tools::ScreenGeometry{800, 600, 0, 0, 800, 600}}};
+        {}, {{input::KeyEvent{"1", true}}, replay::ScreenGeometry{800, 600, 0, 0, 800, 600}}};
     for (std::size_t k = 3; k < 6; ++k)
         r.frames[k].dt = 0.016706431;
-    r.frames[3].screen = tools::ScreenGeometry{1024, 768, 0, 0, 1024, 768};
+    r.frames[3].screen = replay::ScreenGeometry{1024, 768, 0, 0, 1024, 768};
     r.frames[4].ads = {{"network B", 7}, {"network A", 0}, {"", 2}};
     r.end = {6, "0123456789abcdef", 1};
     return r;
 }
 
-std::string linesOf(const tools::Recording& r) {
-    std::string text = tools::headerLine(r.header) + "\n";
+std::string linesOf(const replay::Recording& r) {
+    std::string text = replay::headerLine(r.header) + "\n";
     std::optional<double> dt;
     for (std::size_t k = 0; k < r.frames.size(); ++k) {
         if (!r.frames[k].quiet() || dt != r.frames[k].dt)
-            text += tools::frameLine(k, r.frames[k], dt) + "\n";
+            text += replay::frameLine(k, r.frames[k], dt) + "\n";
         dt = r.frames[k].dt;
     }
-    return text + tools::endLine(r.end) + "\n";
+    return text + replay::endLine(r.end) + "\n";
 }
 
-std::optional<tools::Recording> parse(const std::string& text, std::string& error) {
+std::optional<replay::Recording> parse(const std::string& text, std::string& error) {
     std::istringstream in(text);
-    return tools::parseRecording(in, "run.jsonl", error);
+    return replay::parseRecording(in, "run.jsonl", error);
 }
 
 TEST(RecordingLines, ARecordingComesBackAsItWasWritten) {
-    const tools::Recording r = sampleRecording();
+    const replay::Recording r = sampleRecording();
     const std::string text = linesOf(r);
     // Frames 0, 1 to 4 and not 5 (same step as 4, nothing else): header, 5 frames, end.
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7) << text;
 
     std::string error;
-    std::optional<tools::Recording> back = parse(text, error);
+    std::optional<replay::Recording> back = parse(text, error);
     ASSERT_TRUE(back) << error;
-    const tools::RecordingHeader& h = back->header;
-    EXPECT_EQ(h.version, tools::kRecordingVersion);
+    const replay::RecordingHeader& h = back->header;
+    EXPECT_EQ(h.version, replay::kRecordingVersion);
     EXPECT_EQ(h.seed, r.header.seed);
     EXPECT_EQ(h.clock, r.header.clock);
     EXPECT_EQ(h.screen, r.header.screen);
@@ -162,8 +162,8 @@ TEST(RecordingLines, ARecordingComesBackAsItWasWritten) {
     EXPECT_EQ(h.script, r.header.script);
     ASSERT_EQ(back->frames.size(), r.frames.size());
     for (std::size_t k = 0; k < r.frames.size(); ++k) {
-        const tools::RecordedFrame& a = r.frames[k];
-        const tools::RecordedFrame& b = back->frames[k];
+        const replay::RecordedFrame& a = r.frames[k];
+        const replay::RecordedFrame& b = back->frames[k];
         EXPECT_EQ(a.dt, b.dt) << k;
         EXPECT_EQ(a.screen, b.screen) << k;
         EXPECT_EQ(a.reachable, b.reachable) << k;
@@ -184,7 +184,7 @@ TEST(RecordingLines, ARecordingComesBackAsItWasWritten) {
 TEST(RecordingLines, DamagedAndForeignFilesAreRefusedWithTheReason) {
     const std::string good = linesOf(sampleRecording());
     const std::string header = good.substr(0, good.find('\n') + 1);
-    const std::string end = tools::endLine({6, "0123456789abcdef", 0}) + "\n";
+    const std::string end = replay::endLine({6, "0123456789abcdef", 0}) + "\n";
     auto withVersion = [&](const std::string& v) {
         std::string h = header;
         h.replace(h.find(":2,") + 1, 1, v);
@@ -223,7 +223,7 @@ TEST(RecordingLines, DamagedAndForeignFilesAreRefusedWithTheReason) {
         {header + "{\"f\":0,\"dt\":0.01,\"in\":[[{\"ptr\":[0,\"down\",1e300,2]}]]}\n" + end,
          "frame 0 is damaged"},
         {withVersion("99999999999") + end, "line 1 is damaged: the version is out of range"},
-        {header + "{\"f\":0,\"dt\":0.01}\n" + tools::endLine({1ull << 62, "0123456789abcdef", 0}) +
+        {header + "{\"f\":0,\"dt\":0.01}\n" + replay::endLine({1ull << 62, "0123456789abcdef", 0}) +
              "\n",
          "is more than this program plays back"},
     };
@@ -240,8 +240,8 @@ TEST(RecordingLines, DamagedAndForeignFilesAreRefusedWithTheReason) {
 TEST(RecordedPlatform, WhatTheDeviceToldComesBackFrameByFrame) {
     engine::NullPlatform device;
     device.setScreenSize(640, 360);
-    tools::RecordingPlatform recorder(device);
-    tools::Recording r;
+    replay::RecordingPlatform recorder(device);
+    replay::Recording r;
     r.header.screen = recorder.startScreen();
 
     std::vector<Event> seen;
@@ -251,12 +251,12 @@ TEST(RecordedPlatform, WhatTheDeviceToldComesBackFrameByFrame) {
         seen.insert(seen.end(), out.begin(), out.end());
     };
     std::vector<bool> answers;
-    std::vector<tools::ScreenGeometry> screens;
+    std::vector<replay::ScreenGeometry> screens;
     // Asked before the first frame: kept with it.
     answers.push_back(recorder.networkReachable());
     for (int k = 0; k < 4; ++k) {
         recorder.beginFrame(0.01 * (k + 1));
-        screens.push_back(tools::screenOf(recorder));
+        screens.push_back(replay::screenOf(recorder));
         if (k == 1) {
             device.pushEvent(input::PointerEvent{0, input::PointerPhase::Down, 3.5f, 4.25f});
             device.pushEvent(input::TextEvent{"x"});
@@ -266,7 +266,7 @@ TEST(RecordedPlatform, WhatTheDeviceToldComesBackFrameByFrame) {
             device.setScreenSize(800, 450);
         }
         poll(recorder);
-        screens.push_back(tools::screenOf(recorder));
+        screens.push_back(replay::screenOf(recorder));
         if (k == 2) device.setSafeArea(20, 0, 760, 450);
         if (k == 3) {
             device.pushEvent(input::KeyEvent{"Escape", true});
@@ -277,18 +277,18 @@ TEST(RecordedPlatform, WhatTheDeviceToldComesBackFrameByFrame) {
     r.end.frames = r.frames.size();
 
     engine::NullPlatform sink;
-    tools::ReplayPlatform player(sink, r);
+    replay::ReplayPlatform player(sink, r);
     std::vector<Event> replayed;
     std::vector<bool> replayedAnswers;
-    std::vector<tools::ScreenGeometry> replayedScreens;
+    std::vector<replay::ScreenGeometry> replayedScreens;
     replayedAnswers.push_back(player.networkReachable());
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(player.beginFrame(), 0.01 * (k + 1));
-        replayedScreens.push_back(tools::screenOf(player));
+        replayedScreens.push_back(replay::screenOf(player));
         if (k == 1) replayedAnswers.push_back(player.networkReachable());
         std::vector<Event> out;
         player.pollEvents(out);
-        replayedScreens.push_back(tools::screenOf(player));
+        replayedScreens.push_back(replay::screenOf(player));
         if (k == 3) player.pollEvents(out);
         replayed.insert(replayed.end(), out.begin(), out.end());
         player.endFrame();
@@ -302,7 +302,7 @@ TEST(RecordedPlatform, WhatTheDeviceToldComesBackFrameByFrame) {
 }
 
 TEST(RecordedPlatform, AReplayThatAsksForMoreOrLessThanRecordedSaysWhereFirst) {
-    tools::Recording r;
+    replay::Recording r;
     r.frames.resize(3);
     for (auto& f : r.frames)
         f.dt = 0.02;
@@ -310,28 +310,28 @@ TEST(RecordedPlatform, AReplayThatAsksForMoreOrLessThanRecordedSaysWhereFirst) {
     r.frames[2].ads = {{"network A", 0}};
     struct Case {
         const char* what;
-        void (*act)(tools::ReplayPlatform&, int frame);
+        void (*act)(replay::ReplayPlatform&, int frame);
         const char* says;
     };
     const Case cases[] = {
         {"asks twice",
-         [](tools::ReplayPlatform& p, int k) {
+         [](replay::ReplayPlatform& p, int k) {
              if (k == 1) p.networkReachable(), p.networkReachable();
              if (k == 2) (void)p.takeAds();
          },
          "frame 1: the game asked whether the network is reachable more often than recorded"},
         {"never asks",
-         [](tools::ReplayPlatform& p, int k) {
+         [](replay::ReplayPlatform& p, int k) {
              if (k == 2) (void)p.takeAds();
          },
          "frame 1: the game asked whether the network is reachable less often than recorded"},
         {"no drain",
-         [](tools::ReplayPlatform& p, int k) {
+         [](replay::ReplayPlatform& p, int k) {
              if (k == 1) p.networkReachable();
          },
          "frame 2: no ad events were delivered where the recording delivered some"},
         {"missing ad",
-         [](tools::ReplayPlatform& p, int k) {
+         [](replay::ReplayPlatform& p, int k) {
              if (k == 1) p.networkReachable();
              if (k == 2) p.adMissing(p.takeAds().at(0));
          },
@@ -339,7 +339,7 @@ TEST(RecordedPlatform, AReplayThatAsksForMoreOrLessThanRecordedSaysWhereFirst) {
     };
     for (const Case& c : cases) {
         engine::NullPlatform sink;
-        tools::ReplayPlatform player(sink, r);
+        replay::ReplayPlatform player(sink, r);
         for (int k = 0; k < 3; ++k) {
             player.beginFrame();
             c.act(player, k);

@@ -1,4 +1,4 @@
-#include "engine/tools/script.h"
+#include "engine/replay/script.h"
 
 #include <cmath>
 
@@ -6,11 +6,11 @@
 
 #include "engine/ads/ad_screen.h"
 #include "engine/core/world.h"
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
-namespace engine::tools {
+namespace engine::replay {
 
 namespace {
 
@@ -183,4 +183,4 @@ bool ScriptRunner::apply(World& world, const ScriptEntry& entry, std::string& wh
     return false;
 }
 
-}  // namespace engine::tools
+}  // namespace engine::replay

@@ -1,5 +1,5 @@
 // Scripted input: parsing errors, when entries apply, and names that cannot be acted on.
-#include "engine/tools/script.h"
+#include "engine/replay/script.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "harness.h"
@@ -8,8 +8,8 @@ namespace {
 
 using engine::GameObject;
 using engine::World;
-using engine::tools::parseScript;
-using engine::tools::ScriptRunner;
+using engine::replay::parseScript;
+using engine::replay::ScriptRunner;
 
 TEST(ScriptParse, RejectsBadEntriesNamingThem) {
     struct Case {

@@ -1,8 +1,8 @@
-#include "engine/tools/recorded_platform.h"
+#include "engine/replay/recorded_platform.h"
 
 #include <utility>
 
-namespace engine::tools {
+namespace engine::replay {
 
 // ---- Recording ---------------------------------------------------------------------------------
 
@@ -111,4 +111,4 @@ void ReplayPlatform::endFrame() {
     adsTaken_ = false;
 }
 
-}  // namespace engine::tools
+}  // namespace engine::replay

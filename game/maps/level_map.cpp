@@ -1,4 +1,4 @@
-#include "game/scenes/level_map.h"
+#include "game/maps/level_map.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 
 #include "engine/platform/file_asset_reader.h"
 #include "engine/render/art_name.h"
-#include "engine/tools/input_file.h"
+#include "engine/replay/input_file.h"
 
 namespace game {
 
@@ -569,7 +569,7 @@ MapLoad parseLevelMap(const std::string& json, const std::filesystem::path& file
 MapLoad loadLevelMap(const std::filesystem::path& file, const engine::AssetReader& reader) {
     std::string problem;
     const std::optional<std::string> text =
-        reader.readWhole(file, engine::tools::kMostMapBytes, problem);
+        reader.readWhole(file, engine::replay::kMostMapBytes, problem);
     if (!text) return {std::nullopt, file.string() + ": map: file: " + problem};
     return parseLevelMap(*text, file);
 }

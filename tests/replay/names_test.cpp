@@ -1,12 +1,12 @@
 // Names as tools use them: bare, with ancestors, visible-wins, and the shortest reference.
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "harness.h"
 
 namespace {
 
 using engine::GameObject;
-using engine::tools::resolve;
-using engine::tools::shortestReference;
+using engine::replay::resolve;
+using engine::replay::shortestReference;
 
 class NamesTest : public dftest::SceneTest {
 protected:

@@ -3,8 +3,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/sound_player.h"
-#include "engine/tools/state_dump.h"
-#include "engine/tools/trace.h"
+#include "engine/replay/state_dump.h"
+#include "engine/replay/trace.h"
 #include "engine/ui/widgets.h"
 #include "harness.h"
 
@@ -44,7 +44,7 @@ TEST(StateDump, HasTheAgreedShape) {
     h.store().writeInt("Gem", 200);
     h.store().writeString("UserName", "Ana");
     h.step(3);
-    Json d = engine::tools::stateDump(h.world());
+    Json d = engine::replay::stateDump(h.world());
 
     std::vector<std::string> keys;
     for (auto it = d.begin(); it != d.end(); ++it)
@@ -80,7 +80,7 @@ TEST(StateDump, HashFollowsTheStateAndOnlyIt) {
         h.load(1);
         h.world().find("Player")->setPosition({x, 0});
         h.step(10);
-        return engine::tools::stateDump(h.world())["hash"].get<std::string>();
+        return engine::replay::stateDump(h.world())["hash"].get<std::string>();
     };
     EXPECT_EQ(run(1), run(1));
     EXPECT_NE(run(1), run(1.0001f));
@@ -91,7 +91,7 @@ TEST(Trace, RecordsTheRunsEventsInOrder) {
     dftest::Harness h;
     engine::Template coin{"Gold", [](GameObject& o) { o.setTag("Gold"); }};
     {
-        engine::tools::TraceWriter trace(h.world(), out);
+        engine::replay::TraceWriter trace(h.world(), out);
         h.registerScene(2, smallScene);
         h.load(2);
         h.step(2);

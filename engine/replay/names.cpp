@@ -1,10 +1,10 @@
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 
 #include <algorithm>
 
 #include "engine/core/world.h"
 
-namespace engine::tools {
+namespace engine::replay {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string shortestReference(const World& world, const GameObject& object) {
     return fullPath(object);
 }
 
-}  // namespace engine::tools
+}  // namespace engine::replay

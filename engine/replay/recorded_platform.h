@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/platform/platform.h"
-#include "engine/tools/recording.h"
+#include "engine/replay/recording.h"
 
-namespace engine::tools {
+namespace engine::replay {
 
 // Passes everything to the device and writes down what the game learnt from it: each poll's
 // events, each reachability answer, the screen when it changes, and (told by the ad queue) each
@@ -112,4 +112,4 @@ private:
     mutable std::string divergence_;
 };
 
-}  // namespace engine::tools
+}  // namespace engine::replay

@@ -1,9 +1,9 @@
-#include "engine/tools/trace.h"
+#include "engine/replay/trace.h"
 
 #include "engine/core/world.h"
-#include "engine/tools/state_dump.h"
+#include "engine/replay/state_dump.h"
 
-namespace engine::tools {
+namespace engine::replay {
 
 TraceWriter::TraceWriter(World& world, std::ostream& out) : world_(world), out_(out) {
     world_.addObserver(this);
@@ -82,4 +82,4 @@ void TraceWriter::onErase() {
     emit(line("erase"));
 }
 
-}  // namespace engine::tools
+}  // namespace engine::replay

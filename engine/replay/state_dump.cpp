@@ -1,4 +1,4 @@
-#include "engine/tools/state_dump.h"
+#include "engine/replay/state_dump.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "engine/core/text.h"
 #include "engine/core/world.h"
 #include "engine/store/profile_store.h"
-#include "engine/tools/names.h"
+#include "engine/replay/names.h"
 #include "engine/ui/widgets.h"
 
-namespace engine::tools {
+namespace engine::replay {
 
 namespace {
 
@@ -122,4 +122,4 @@ nlohmann::ordered_json stateDump(const World& world) {
     return d;
 }
 
-}  // namespace engine::tools
+}  // namespace engine::replay

@@ -1,5 +1,5 @@
 // The pinned state of a short fixed run of every level that has a map: a change that moves any
-// of them, even by one bit, shows here. tests/replay/level_hashes.json holds the pins; when a
+// of them, even by one bit, shows here. tests/runs/level_hashes.json holds the pins; when a
 // change is meant to move them (a new map, a new rule), rewrite the file with UPDATE_HASHES=1.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ constexpr const char* kRun =
     "--headless --seconds 3 --seed 1 --clock 2025-01-01T12:00:00 --dump-state ";
 
 fs::path pinsFile() {
-    return fs::path(DUSTFRONT_SOURCE_DIR) / "tests" / "replay" / "level_hashes.json";
+    return fs::path(DUSTFRONT_SOURCE_DIR) / "tests" / "runs" / "level_hashes.json";
 }
 
 fs::path mapOf(int level) {

@@ -10,7 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/system.h"
 
-namespace engine::tools {
+namespace engine::replay {
 
 struct ScriptEntry {
     enum class Action { Move, Aim, Press, Click, Text, Key, Ad, Pad };
@@ -56,4 +56,4 @@ private:
     std::string error_;
 };
 
-}  // namespace engine::tools
+}  // namespace engine::replay

@@ -10,7 +10,7 @@ class GameObject;
 class World;
 }  // namespace engine
 
-namespace engine::tools {
+namespace engine::replay {
 
 // Every live object that `reference` names: the last part is the object's own name, each part
 // before it an ancestor (nearer parts nearer the object, not necessarily its parent).
@@ -29,4 +29,4 @@ std::string shortestReference(const World& world, const GameObject& object);
 // "A/B/C" from the root down.
 std::string fullPath(const GameObject& object);
 
-}  // namespace engine::tools
+}  // namespace engine::replay

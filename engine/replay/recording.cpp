@@ -1,4 +1,4 @@
-#include "engine/tools/recording.h"
+#include "engine/replay/recording.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 #include "engine/platform/platform.h"
 
-namespace engine::tools {
+namespace engine::replay {
 
 namespace {
 
@@ -442,4 +442,4 @@ std::optional<Recording> parseRecording(std::istream& in, const std::string& nam
     return r;
 }
 
-}  // namespace engine::tools
+}  // namespace engine::replay

@@ -21,7 +21,7 @@ namespace engine {
 class Platform;
 }
 
-namespace engine::tools {
+namespace engine::replay {
 
 // The version this program writes and plays; a file of any other is refused by number.
 inline constexpr int kRecordingVersion = 2;
@@ -104,4 +104,4 @@ std::optional<input::Event> eventFromJson(const nlohmann::ordered_json& json);
 
 std::string formatLocalDateTime(const LocalDateTime& t);
 
-}  // namespace engine::tools
+}  // namespace engine::replay

@@ -11,7 +11,7 @@
 #include "engine/core/system.h"
 #include "engine/store/profile_store.h"
 
-namespace engine::tools {
+namespace engine::replay {
 
 // Watches the world and its profile store from construction to destruction. Each line starts
 // with "t" (real time), "frame" and "event".
@@ -39,4 +39,4 @@ private:
     std::ostream& out_;
 };
 
-}  // namespace engine::tools
+}  // namespace engine::replay

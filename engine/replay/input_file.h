@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace engine::tools {
+namespace engine::replay {
 
 // The most each kind of input may hold: far above what the game writes or ships (a map is some
 // 20 kB; a campaign's recording 4 kB headless, some 10 MB by hand with a finger moving in every
@@ -27,4 +27,4 @@ std::optional<std::string> inputFileProblem(const std::filesystem::path& path,
 std::optional<std::string> readInputFile(const std::filesystem::path& path, std::uintmax_t limit,
                                          std::string& problem);
 
-}  // namespace engine::tools
+}  // namespace engine::replay

@@ -12,7 +12,7 @@ namespace engine {
 class World;
 }
 
-namespace engine::tools {
+namespace engine::replay {
 
 // Keys in this order: scene, frame, realTime, gameTime, timeScale, seed, objects, ui, profile,
 // hash. Objects are the world's (not under a canvas) in creation order; ui is keyed by each
@@ -24,4 +24,4 @@ std::string hashText(const std::string& text);
 nlohmann::ordered_json shortestNumber(float value);
 nlohmann::ordered_json shortestNumber(double value);
 
-}  // namespace engine::tools
+}  // namespace engine::replay

@@ -69,7 +69,7 @@ struct MapLoad {
     std::string error;
 };
 
-// Through `reader` (the device's asset files), at most engine::tools::kMostMapBytes; the one
+// Through `reader` (the device's asset files), at most engine::replay::kMostMapBytes; the one
 // without a reader reads the desktop's files.
 MapLoad loadLevelMap(const std::filesystem::path& file, const engine::AssetReader& reader);
 MapLoad loadLevelMap(const std::filesystem::path& file);

@@ -1,9 +1,9 @@
-#include "engine/tools/input_file.h"
+#include "engine/replay/input_file.h"
 
 #include <fstream>
 #include <system_error>
 
-namespace engine::tools {
+namespace engine::replay {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::optional<std::string> readInputFile(const std::filesystem::path& path, std:
     return text;
 }
 
-}  // namespace engine::tools
+}  // namespace engine::replay
