@@ -1,4 +1,5 @@
-// Turns the world's sprites (through the camera) and the canvases' widgets into backend calls.
+// Turns the world's sprites (through the camera), then what the layers above draw on the screen,
+// into backend calls.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,14 @@ namespace engine::render {
 class SpriteRenderer;
 class Camera;
 
+// Draws over the world in screen space, before the overlay: the system of the world that keeps
+// the canvases (the ui layer's) is one, so that drawing needs nothing of the layers above.
+class ScreenPainter {
+public:
+    virtual ~ScreenPainter() = default;
+    virtual void paintScreen(World& world, Backend& backend) = 0;
+};
+
 class RenderSystem final : public System {
 public:
     static RenderSystem& of(World& world);
@@ -23,9 +32,8 @@ public:
     void setBackend(Backend* backend) { backend_ = backend; }
     Backend* backend() const { return backend_; }
 
-    // Frame step 10: clear, world sprites by layer (then creation order), then every visible
-    // canvas's widgets in hierarchy order (later siblings on top), leaving out the modal panels
-    // that the topmost one covers.
+    // Frame step 10: clear, world sprites by layer (then creation order), then the world's
+    // ScreenPainter (the widgets), then the overlay.
     void render(World& world) override;
     // Draws one frame now, outside the frame loop (a screenshot after the last frame).
     void draw(World& world);
@@ -48,7 +56,6 @@ private:
     mutable std::uint64_t cameraVersion_ = ~std::uint64_t{0};
     std::function<void(World&, Backend&)> overlay_;
     std::vector<const SpriteRenderer*> sprites_;  // the frame's sprites, kept for their room
-    std::vector<GameObject*> widgets_;            // the frame's widgets, kept for their room
 };
 
 }  // namespace engine::render

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace engine::render {
 
@@ -58,8 +58,8 @@ std::string cut(const std::string& utf8, const std::vector<std::size_t>& starts,
 
 TextSize estimateText(const std::string& utf8, float pixelSize) {
     float ems = 0;
-    for (std::size_t i = 0; i < utf8.size(); i += ui::utf8::sequenceLength(utf8, i))
-        ems += emsOf(ui::utf8::decode(utf8, i));
+    for (std::size_t i = 0; i < utf8.size(); i += engine::utf8::sequenceLength(utf8, i))
+        ems += emsOf(engine::utf8::decode(utf8, i));
     return {ems * pixelSize, utf8.empty() ? 0.0f : 1.17f * pixelSize};
 }
 
@@ -97,7 +97,7 @@ FittedText fitText(const Backend& backend, const std::string& utf8, float boxWid
 
     // The longest start that fits with its ellipsis; a longer start is never narrower.
     std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < utf8.size(); i += ui::utf8::sequenceLength(utf8, i))
+    for (std::size_t i = 0; i < utf8.size(); i += engine::utf8::sequenceLength(utf8, i))
         starts.push_back(i);
     std::size_t lo = 0, hi = starts.size() - 1;  // the whole text is known not to fit
     while (lo < hi) {

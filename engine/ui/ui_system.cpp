@@ -10,6 +10,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/hierarchy.h"
+#include "engine/ui/widget_drawing.h"
 
 namespace engine::ui {
 
@@ -87,6 +88,10 @@ UiSystem& UiSystem::of(World& world) {
     UiSystem& s = world.addSystem(std::make_unique<UiSystem>());
     s.world_ = &world;
     return s;
+}
+
+void UiSystem::paintScreen(World& world, render::Backend& backend) {
+    drawWidgets(world, *this, backend, painted_);
 }
 
 // ---- The input step ----------------------------------------------------------------------------

@@ -11,14 +11,19 @@
 #include "engine/core/handle.h"
 #include "engine/core/system.h"
 #include "engine/input/events.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/hierarchy.h"
 #include "engine/ui/widgets.h"
 
 namespace engine::ui {
 
-class UiSystem final : public System {
+class UiSystem final : public System, public render::ScreenPainter {
 public:
     static UiSystem& of(World& world);
+
+    // Within the render step: every visible canvas's widgets in hierarchy order (later siblings
+    // on top), leaving out the modal panels that the topmost one covers, then the focus frame.
+    void paintScreen(World& world, render::Backend& backend) override;
 
     // Frame step 1: lays the canvases out for the platform's screen, then handles its events.
     void input(World& world) override;
@@ -145,7 +150,8 @@ private:
     mutable std::vector<std::pair<ObjectHandle, ObjectHandle>> focusByPanel_;
     mutable std::vector<GameObject*> scope_;  // kept for its room
     mutable WidgetTree tree_;
-    std::vector<Stick*> sticks_;  // kept for its room
+    std::vector<Stick*> sticks_;        // kept for its room
+    std::vector<GameObject*> painted_;  // the frame's widgets, kept for their room
 };
 
 }  // namespace engine::ui

@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace engine::ui {
 

@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/render/text_fit.h"
 #include "engine/ui/hierarchy.h"
 #include "engine/ui/widgets.h"
@@ -91,6 +92,7 @@ protected:
     }
     // One frame drawn, as the screen would show it.
     const std::vector<DrawnText>& draw(MeasuredScreen& screen) {
+        engine::ui::UiSystem::of(h.world());  // the widgets' painter, as in the program
         auto& render = engine::render::RenderSystem::of(h.world());
         render.setBackend(&screen);
         render.draw(h.world());

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/backend.h"
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace uitest {
 
@@ -44,7 +44,7 @@ public:
     void end() override { calls.push_back({DrawCall::Kind::End, "", {}, 0, {}, false, 0}); }
     engine::render::TextSize measureText(const std::string& utf8, float pixelSize) const override {
         if (letterEms <= 0) return Backend::measureText(utf8, pixelSize);
-        const auto letters = static_cast<float>(engine::ui::utf8::codePoints(utf8));
+        const auto letters = static_cast<float>(engine::utf8::codePoints(utf8));
         return {letters * letterEms * pixelSize, utf8.empty() ? 0.0f : pixelSize};
     }
 

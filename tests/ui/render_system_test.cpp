@@ -125,6 +125,8 @@ TEST(RenderWithoutBackend, MapsThroughThePlatformScreenAndDrawsNothing) {
 class CanvasDrawTest : public RenderTest {
 protected:
     CanvasDrawTest() {
+        // Widgets are drawn by the ui system, as in the program.
+        engine::ui::UiSystem::of(h.world());
         canvasObject = &h.world().create("canvas");
         canvas = &canvasObject->add<engine::ui::Canvas>();
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace engine::sdl {
 
@@ -98,8 +98,8 @@ std::vector<TextCache::Run> TextCache::runs(const std::string& utf8, const Faces
     std::vector<Run> out;
     std::size_t start = 0;
     TTF_Font* current = nullptr;
-    for (std::size_t i = 0; i < utf8.size(); i += ui::utf8::sequenceLength(utf8, i)) {
-        const char32_t c = ui::utf8::decode(utf8, i);
+    for (std::size_t i = 0; i < utf8.size(); i += engine::utf8::sequenceLength(utf8, i)) {
+        const char32_t c = engine::utf8::decode(utf8, i);
         TTF_Font* font = faces.main.get();
         if (!provides(font, c) && provides(faces.fallback.get(), c)) font = faces.fallback.get();
         noteMissing(faces, c);
@@ -171,8 +171,8 @@ std::size_t TextCache::missingGlyphs(const std::string& utf8, int pixelSize) {
     retryFallback();
     const Faces* chosen = faces(pixelSize);
     std::size_t missing = 0;
-    for (std::size_t i = 0; i < utf8.size(); i += ui::utf8::sequenceLength(utf8, i)) {
-        const char32_t c = ui::utf8::decode(utf8, i);
+    for (std::size_t i = 0; i < utf8.size(); i += engine::utf8::sequenceLength(utf8, i)) {
+        const char32_t c = engine::utf8::decode(utf8, i);
         if (chosen) noteMissing(*chosen, c);
         if (!chosen || (!provides(chosen->main.get(), c) && !provides(chosen->fallback.get(), c)))
             ++missing;

@@ -1,6 +1,6 @@
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
-namespace engine::ui::utf8 {
+namespace engine::utf8 {
 
 namespace {
 bool continuation(char c) {
@@ -59,4 +59,4 @@ void popBack(std::string& text) {
     text.resize(end);
 }
 
-}  // namespace engine::ui::utf8
+}  // namespace engine::utf8

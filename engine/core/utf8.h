@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace engine::ui::utf8 {
+namespace engine::utf8 {
 
 // Bytes of the sequence that starts at `at`: its lead byte and the continuation bytes that
 // follow (a broken sequence counts only as long as it goes on).
@@ -17,4 +17,4 @@ std::string truncated(std::string text, std::size_t limit);
 // Drops the last code point, whatever its length in bytes.
 void popBack(std::string& text);
 
-}  // namespace engine::ui::utf8
+}  // namespace engine::utf8
