@@ -328,7 +328,7 @@ std::unique_ptr<NetworkAAd> SimulatedNetworkA::createInterstitial(const std::str
 // ---- Network B ---------------------------------------------------------------------------------
 
 SimulatedNetworkB::SimulatedNetworkB(World& world, std::shared_ptr<AdEventInbox> inbox,
-                                     AdViewer& viewer, SimulatedNetworkBConfig config)
+                                     AdViewer& viewer, const SimulatedNetworkBConfig& config)
     : SimulatedNetworkCore(world, std::move(inbox), viewer, config, "network B",
                            0x6e6574776f726b42ull),
       reward_(config.reward) {

@@ -37,8 +37,6 @@ std::unique_ptr<ProfileLocker> profileLocker() {
 
 void framePresented() {}
 
-void answerObjectQueries(ObjectQuery query) {
-    (void)query;
-}
+void answerObjectQueries(ObjectQuery /*query*/) {}
 
 }  // namespace engine::sdl::device
