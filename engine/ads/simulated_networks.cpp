@@ -56,6 +56,8 @@ const char* formatWord(AdFormat format) {
 template <class Interface, class Listener>
 class SimulatedAd : public Interface {
 public:
+    // The id is moved into the state, whose type clang-tidy cannot see through the template.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     SimulatedAd(detail::SimulatedNetworkCore& network, AdFormat format, std::string id,
                 const char* idWord)
         : network_(&network),

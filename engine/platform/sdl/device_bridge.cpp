@@ -37,6 +37,8 @@ std::unique_ptr<ProfileLocker> profileLocker() {
 
 void framePresented() {}
 
+// By value as the web build's, which keeps it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void answerObjectQueries(ObjectQuery /*query*/) {}
 
 }  // namespace engine::sdl::device
