@@ -195,7 +195,7 @@ private:
     // The parser's own messages name the option first ("--frames: 1 required N missing",
     // "headless was given a disallowed flag override"); said again in the program's words.
     std::string inOurWords(const CLI::ParseError& e) const {
-        const std::string what = e.what();
+        std::string what = e.what();  // not const: it is returned, moved
         std::string name = what.substr(0, what.find_first_of(": "));
         if (!name.starts_with('-')) name = "--" + name;
         if (app_.get_option_no_throw(name) != nullptr) {

@@ -58,11 +58,15 @@ std::vector<SpriteCall> spriteCalls() {
 
 std::vector<TextCall> textCalls() {
     std::vector<TextCall> calls;
-    for (int i = 0; i < kLabels; ++i)
+    calls.reserve(kLabels);
+    for (int i = 0; i < kLabels; ++i) {
+        const int column = i % 5;
+        const int row = i / 5;
         calls.push_back({"Label " + std::to_string(i) + ": 1234 gems",
-                         {float((i % 5) * 256), float((i / 5) * 72), 256, 72},
+                         {float(column * 256), float(row * 72), 256, 72},
                          i % 2 ? 24.0f : 32.0f,
                          TextAlign(i % 3)});
+    }
     return calls;
 }
 

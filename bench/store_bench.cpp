@@ -40,6 +40,7 @@ private:
 
 std::vector<std::string> keyNames() {
     std::vector<std::string> keys;
+    keys.reserve(kKeys);
     for (int i = 0; i < kKeys; ++i)
         keys.push_back("profile.key." + std::to_string(i));
     return keys;

@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("dustfront-fuzz-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("dustfront-fuzz-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);

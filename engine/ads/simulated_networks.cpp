@@ -56,6 +56,8 @@ const char* formatWord(AdFormat format) {
 template <class Interface, class Listener>
 class SimulatedAd : public Interface {
 public:
+    // The id is moved into the state, whose type clang-tidy cannot see through the template.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     SimulatedAd(detail::SimulatedNetworkCore& network, AdFormat format, std::string id,
                 const char* idWord)
         : network_(&network),
@@ -328,7 +330,7 @@ std::unique_ptr<NetworkAAd> SimulatedNetworkA::createInterstitial(const std::str
 // ---- Network B ---------------------------------------------------------------------------------
 
 SimulatedNetworkB::SimulatedNetworkB(World& world, std::shared_ptr<AdEventInbox> inbox,
-                                     AdViewer& viewer, SimulatedNetworkBConfig config)
+                                     AdViewer& viewer, const SimulatedNetworkBConfig& config)
     : SimulatedNetworkCore(world, std::move(inbox), viewer, config, "network B",
                            0x6e6574776f726b42ull),
       reward_(config.reward) {

@@ -130,7 +130,7 @@ private:
 class SimulatedNetworkB final : public detail::SimulatedNetworkCore, public NetworkB {
 public:
     SimulatedNetworkB(World& world, std::shared_ptr<AdEventInbox> inbox, AdViewer& viewer,
-                      SimulatedNetworkBConfig config);
+                      const SimulatedNetworkBConfig& config);
 
     void initialise(std::function<void()> completion) override;
     bool initialised() const override { return initialised_; }

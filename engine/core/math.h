@@ -20,9 +20,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     friend constexpr bool operator==(Vec2, Vec2) = default;
 
     // Computed in double so that tiny vectors square without underflowing to a false zero.
@@ -33,7 +45,9 @@ struct Vec2 {
     Vec2 normalized() const;
 };
 
-inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+inline constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 double dot(Vec2 a, Vec2 b);
 double distance(Vec2 a, Vec2 b);
 // Two positions are the same place when their squared distance is below the zero threshold.
@@ -41,7 +55,8 @@ bool samePosition(Vec2 a, Vec2 b);
 // Moves from `from` towards `to` by at most maxStep, never overshooting.
 Vec2 moveTowards(Vec2 from, Vec2 to, double maxStep);
 
-// Angle of a direction in degrees, counter-clockwise from +x, in (-180, 180]; 0 for the zero vector.
+// Angle of a direction in degrees, counter-clockwise from +x, in (-180, 180]; 0 for the zero
+// vector.
 double angleOf(Vec2 direction);
 // The unit vector at `degrees`.
 Vec2 directionOf(double degrees);

@@ -1,10 +1,10 @@
 // Timed routines: C++20 coroutines owned by a behaviour that wait in game or real time.
 #pragma once
 
-#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
+#include "engine/core/coroutine.h"
 
 namespace engine {
 

@@ -9,7 +9,9 @@ namespace engine {
 
 // Plain decimal: "-12", "0", "2147483647".
 std::string toText(std::int64_t value);
-inline std::string toText(std::int32_t value) { return toText(static_cast<std::int64_t>(value)); }
+inline std::string toText(std::int32_t value) {
+    return toText(static_cast<std::int64_t>(value));
+}
 // The shortest decimal text that reads back as the same float, in fixed notation: 500 -> "500",
 // 0.1f -> "0.1", 499.7f -> "499.7", 1e5f -> "100000". Never an exponent, never a trailing ".0".
 // Negative zero prints "0"; NaN and the infinities print "NaN", "Infinity", "-Infinity".

@@ -20,6 +20,8 @@ constexpr std::size_t kContactRoom = 256;
 constexpr std::size_t kCandidateRoom = 512;
 
 Collider* colliderOf(b2Fixture* f) {
+    // Box2D keeps a fixture's user data as an integer; the pointer it holds was ours.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<Collider*>(f->GetUserData().pointer);
 }
 

@@ -44,7 +44,7 @@ std::string listOf(const std::vector<GameObject*>& objects) {
 std::string fullPath(const GameObject& object) {
     std::string path = object.name();
     for (const GameObject* a = object.parent(); a; a = a->parent())
-        path = a->name() + "/" + path;
+        path.insert(0, "/").insert(0, a->name());
     return path;
 }
 
@@ -93,7 +93,7 @@ std::string shortestReference(const World& world, const GameObject& object) {
         if (std::string r = a->name() + "/" + object.name(); namesOnly(r)) return r;
     std::string reference = object.name();
     for (const GameObject* a : chain) {
-        reference = a->name() + "/" + reference;
+        reference.insert(0, "/").insert(0, a->name());
         if (namesOnly(reference)) return reference;
     }
     return fullPath(object);

@@ -380,7 +380,14 @@ ProfileStore::Group::Group(ProfileStore& store) : store_(store) {
 ProfileStore::Group::~Group() {
     if (--store_.groupDepth_ > 0 || store_.groupWrites_ == 0) return;
     const int writes = std::exchange(store_.groupWrites_, 0);
-    store_.land(writes == 1 ? std::string("a write") : std::to_string(writes) + " writes together");
+    // A throw out of a destructor ends the program, and this one may run while another exception
+    // unwinds. The group's writes stay queued until they land, so the next write or retry lands
+    // them; only the log line about them can be lost.
+    try {
+        store_.land(writes == 1 ? std::string("a write")
+                                : std::to_string(writes) + " writes together");
+    } catch (...) {
+    }
 }
 
 void ProfileStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
@@ -395,15 +402,20 @@ ProfileStore::ProfileStore(std::filesystem::path path, Options options)
 }
 
 ProfileStore::~ProfileStore() {
-    if (!pending_.empty()) {
-        // One last chance: the problem may have cleared since the last retry.
-        flushPending();
+    // A throw here (the log's sink, memory for a line) would end the program instead of closing
+    // the file: what already landed stays, and the file is closed whatever happens.
+    try {
         if (!pending_.empty()) {
-            log("profile store: closing with " + std::to_string(pending_.size()) +
-                " unsaved writes: " + failure_.text);
+            // One last chance: the problem may have cleared since the last retry.
+            flushPending();
+            if (!pending_.empty()) {
+                log("profile store: closing with " + std::to_string(pending_.size()) +
+                    " unsaved writes: " + failure_.text);
+            }
         }
+        keepLogSmall(true);
+    } catch (...) {
     }
-    keepLogSmall(true);
     closeDb();
 }
 

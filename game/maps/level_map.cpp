@@ -323,7 +323,7 @@ private:
         }
         if (!type.empty() && !cls.empty() && type != cls)
             fail(where, "type", "is " + inQuotes(type) + " but its class is " + inQuotes(cls));
-        const std::string kind = type.empty() ? cls : type;
+        std::string kind = type.empty() ? cls : type;
         if (kind.empty()) fail(where, "type", std::string("missing; must be one of ") + kTypeList);
         return kind;
     }

@@ -70,7 +70,9 @@ PadNameGrid& buildPadNameGrid(engine::World& w, GameObject& box, engine::ui::Tex
                               GameObject& ok) {
     GameObject& grid = w.create("NameGrid", &box);
     ui::place(grid, kCentre, kGridAt, {kColumns * kStep.x, 4 * kStep.y});
-    auto typing = [&field](std::string text) { return [&field, text] { field.type(text); }; };
+    auto typing = [&field](const std::string& text) {
+        return [&field, text] { field.type(text); };
+    };
     const std::string letters = kLetters, digits = kDigits;
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const std::string letter(1, letters[i]);

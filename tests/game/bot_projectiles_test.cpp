@@ -204,10 +204,12 @@ TEST_F(BotProjectileTest, BombIsThrownAtTheSoldierGiveOrTakeTwoUnitsOnEachAxis) 
     };
     for (Side side : {Side{{100, 0}, true}, Side{{0, 100}, false}}) {
         std::vector<engine::ObjectHandle> bombs;
+        bombs.reserve(40);
         for (int i = 0; i < 40; ++i)
             bombs.push_back(fire(&game::EnemyProjectileTemplates::bomb, side.from).handle());
         h.step();
         std::vector<float> crossings;
+        crossings.reserve(bombs.size());
         for (const auto& b : bombs) {
             ASSERT_TRUE(b);
             Vec2 v = velocity(*b);
@@ -230,6 +232,7 @@ TEST_F(BotProjectileTest, BombLandsNearWhereTheSoldierStoodAndGoesOffAsBombNo) {
     // From a fuse's flight away (47 steps of 6 x 0.02), so it ends near the aim point.
     const Vec2 from{47 * 6 * 0.02f, 0};
     std::vector<engine::ObjectHandle> bombs;
+    bombs.reserve(10);
     for (int i = 0; i < 10; ++i)
         bombs.push_back(fire(&game::EnemyProjectileTemplates::bomb, from).handle());
     h.step();

@@ -12,7 +12,9 @@ TEST(Box2DClock, StepsReadNoClock) {
     for (int i = 0; i < 500; ++i) {
         b2BodyDef def;
         def.type = b2_dynamicBody;
-        def.position.Set(static_cast<float>(i % 25) * 0.8f, static_cast<float>(i / 25) * 0.8f);
+        const int column = i % 25;
+        const int row = i / 25;
+        def.position.Set(static_cast<float>(column) * 0.8f, static_cast<float>(row) * 0.8f);
         def.linearVelocity.Set(1.0f, static_cast<float>(i % 3) - 1.0f);
         world.CreateBody(&def)->CreateFixture(&box, 1.0f);
     }

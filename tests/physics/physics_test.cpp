@@ -314,6 +314,7 @@ TEST_F(PhysicsTest, BoxCastReturnsEveryHitNearestFirst) {
     for (const Case& c : cases) {
         std::vector<CastHit> hits = physics().boxCast(c.origin, c.size, c.angle, c.dir, c.length);
         std::vector<GameObject*> got;
+        got.reserve(hits.size());
         for (const CastHit& hit : hits)
             got.push_back(hit.object);
         EXPECT_EQ(got, c.expected) << c.what;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "readonly database"},
         Episode{"ReadOnlyAtStart", FaultVfs::Fault::ReadOnly, true, "readonly database"}),
     [](const ::testing::TestParamInfo<Episode>& param) { return std::string(param.param.name); });
+
+// The end of a group and the store's closing run in destructors, where a throw from the log's
+// sink would end the program: the store carries on, keeps what it could not land, and closes.
+TEST_F(SaveFailureTest, ALogThatThrowsNeitherEndsTheProgramNorLosesWrites) {
+    seed({{"coins", std::int32_t{5}}});
+    bool throwing = false;
+    auto options = messages.options(vfs.name());
+    options.log = [&throwing](engine::LogPriority, const std::string&) {
+        if (throwing) throw std::runtime_error("the log is full");
+    };
+    auto store = std::make_unique<ProfileStore>(path, std::move(options));
+    vfs.set(FaultVfs::Fault::DiskFull);
+    {
+        ProfileStore::Group group(*store);
+        store->writeInt("coins", 6);
+        throwing = true;  // the group's end cannot land the write, and says so to the log
+    }
+    throwing = false;
+    EXPECT_TRUE(store->savePending());
+    EXPECT_EQ(store->readInt("coins"), 6);
+    vfs.set(FaultVfs::Fault::None);
+    store->retryPending();
+    EXPECT_FALSE(store->savePending());
+    EXPECT_EQ(onDisk(), (Entries{{"coins", std::int32_t{6}}}));
+
+    vfs.set(FaultVfs::Fault::DiskFull);
+    store->writeInt("coins", 7);
+    throwing = true;  // closing with a write unsaved, said to the log
+    store.reset();
+    EXPECT_EQ(onDisk(), (Entries{{"coins", std::int32_t{6}}}));
+    EXPECT_THAT(dftest::fileNames(dir.path()), ElementsAre("profile.db"));
+}
 
 TEST_F(SaveFailureTest, QueuedWritesLandInOrderBeforeTheNextWrite) {
     auto store = open();

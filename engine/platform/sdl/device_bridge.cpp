@@ -37,8 +37,8 @@ std::unique_ptr<ProfileLocker> profileLocker() {
 
 void framePresented() {}
 
-void answerObjectQueries(ObjectQuery query) {
-    (void)query;
-}
+// By value as the web build's, which keeps it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void answerObjectQueries(ObjectQuery /*query*/) {}
 
 }  // namespace engine::sdl::device

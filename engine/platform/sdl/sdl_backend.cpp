@@ -18,7 +18,7 @@ SDL_FRect toFRect(const render::PixelRect& rect) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, const AssetPaths& assets, LogSink log)
+SdlBackend::SdlBackend(SDL_Renderer* renderer, const AssetPaths& assets, const LogSink& log)
     : renderer_(renderer),
       sprites_(std::make_unique<SpriteCache>(renderer, assets.art, log)),
       texts_(std::make_unique<TextCache>(renderer, assets.font, assets.fallbackFont, log)) {}

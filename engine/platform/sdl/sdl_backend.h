@@ -18,7 +18,7 @@ class TextCache;
 class SdlBackend final : public render::Backend {
 public:
     // The renderer must outlive the backend: its textures are freed through it.
-    SdlBackend(SDL_Renderer* renderer, const AssetPaths& assets, LogSink log);
+    SdlBackend(SDL_Renderer* renderer, const AssetPaths& assets, const LogSink& log);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

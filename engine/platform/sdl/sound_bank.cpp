@@ -56,7 +56,7 @@ const SoundBank::Clip& SoundBank::clip(const std::string& name) {
         made.group = groups_++;
         const int first = made.group * kVoicesPerClip;
         Mix_AllocateChannels(first + kVoicesPerClip);
-        startedAt_.resize(std::size_t(first + kVoicesPerClip));
+        startedAt_.resize(std::size_t(first) + kVoicesPerClip);
         Mix_GroupChannels(first, first + kVoicesPerClip - 1, made.group);
     }
     return clips_.emplace(name, std::move(made)).first->second;

@@ -16,7 +16,8 @@ int SpriteCache::sizeStep(float pixels) {
     const float wanted = std::isfinite(pixels) ? std::ceil(pixels) : float(kLargest);
     for (int power = 16; power < kLargest; power *= 2) {
         if (wanted <= float(power)) return power;
-        if (wanted <= float(power + power / 2)) return power + power / 2;
+        const int halfAgain = power + power / 2;  // exact: power is a power of two
+        if (wanted <= float(halfAgain)) return halfAgain;
     }
     return kLargest;
 }
