@@ -11,9 +11,9 @@
 #include "app/text_file.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl/terminal_log.h"
-#include "engine/store/profile_store.h"
 #include "engine/replay/input_file.h"
 #include "engine/replay/state_dump.h"
+#include "engine/store/profile_store.h"
 
 namespace app {
 
@@ -151,7 +151,8 @@ bool RunCapture::openReplay(const Options& given, std::string& error) {
         error = "--replay " + file_ + ": cannot read the recording";
         return false;
     }
-    std::optional<engine::replay::Recording> read = engine::replay::parseRecording(in, file_, error);
+    std::optional<engine::replay::Recording> read =
+        engine::replay::parseRecording(in, file_, error);
     if (!read) return false;
     recording_ = std::move(*read);
     const engine::replay::RecordingHeader& header = recording_.header;
@@ -261,8 +262,8 @@ bool RunCapture::begin(engine::World& world, const engine::ads::SimulatedAds& ad
     std::error_code ec;
     std::string problem;
     if (std::filesystem::exists(settingsPath, ec))
-        header.settings =
-            engine::replay::readInputFile(settingsPath, engine::replay::kMostSettingsBytes, problem);
+        header.settings = engine::replay::readInputFile(
+            settingsPath, engine::replay::kMostSettingsBytes, problem);
     // The run has parsed the script already.
     if (script_) header.script = Json::parse(*script_, nullptr, false);
     ads.queue.inbox()->setDeliveryObserver(

@@ -23,12 +23,12 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/terminal_log.h"
 #include "engine/render/render_system.h"
-#include "engine/store/profile_lock.h"
-#include "engine/store/profile_store.h"
 #include "engine/replay/input_file.h"
 #include "engine/replay/script.h"
 #include "engine/replay/state_dump.h"
 #include "engine/replay/trace.h"
+#include "engine/store/profile_lock.h"
+#include "engine/store/profile_store.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/ad_view_drawing.h"
 #include "game/core/level_source.h"
@@ -52,7 +52,7 @@ constexpr int kHeadlessPhysicsStepCap = 1000;
 bool writeDump(const engine::World& world, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << engine::replay::stateDump(world).dump(2, ' ', false,
-                                                nlohmann::ordered_json::error_handler_t::replace)
+                                                 nlohmann::ordered_json::error_handler_t::replace)
         << '\n';
     out.close();
     if (!out) tellTerminal(LogPriority::Error, "cannot write the state dump to " + path);
@@ -116,8 +116,8 @@ int runGame(const Options& given) {
     if (!inputError && o.settings &&
         std::filesystem::symlink_status(settingsPath, ec).type() !=
             std::filesystem::file_type::not_found)
-        inputError =
-            inputProblem("--settings", "settings", settingsPath, engine::replay::kMostSettingsBytes);
+        inputError = inputProblem("--settings", "settings", settingsPath,
+                                  engine::replay::kMostSettingsBytes);
     if (inputError) {
         tellTerminal(LogPriority::Error, *inputError);
         return 1;

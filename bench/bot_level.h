@@ -6,9 +6,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
+#include "game/maps/level_map.h"
 #include "game/scenes/bot_templates.h"
 #include "game/scenes/enemy_templates.h"
-#include "game/maps/level_map.h"
 #include "game/scenes/level_scene.h"
 
 namespace bench {

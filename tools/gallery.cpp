@@ -17,8 +17,8 @@
 #include "game/core/keys.h"
 #include "game/core/level_source.h"
 #include "game/core/profile.h"
-#include "game/scenes/draw_layers.h"
 #include "game/maps/level_map.h"
+#include "game/scenes/draw_layers.h"
 #include "game/scenes/scenes.h"
 
 namespace gallery {

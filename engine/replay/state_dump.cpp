@@ -8,8 +8,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/text.h"
 #include "engine/core/world.h"
-#include "engine/store/profile_store.h"
 #include "engine/replay/names.h"
+#include "engine/store/profile_store.h"
 #include "engine/ui/widgets.h"
 
 namespace engine::replay {

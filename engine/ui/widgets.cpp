@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
-#include "engine/core/utf8.h"
 
 namespace engine::ui {
 

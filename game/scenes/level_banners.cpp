@@ -8,10 +8,10 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/core/player_options.h"
+#include "game/maps/level_map.h"
 #include "game/outcome/game_victory_control.h"
 #include "game/outcome/pause_tutorial_banners.h"
 #include "game/play/main_camera_controller.h"
-#include "game/maps/level_map.h"
 #include "game/scenes/options_panel.h"
 #include "game/scenes/ui_builders.h"
 

@@ -3,9 +3,9 @@
 #include "engine/audio/sound_player.h"
 #include "engine/physics/body.h"
 #include "game/core/tags.h"
+#include "game/maps/level_map.h"
 #include "game/play/collect_items.h"
 #include "game/play/health_bars.h"
-#include "game/maps/level_map.h"
 #include "game/scenes/ui_builders.h"
 
 namespace game {

@@ -130,8 +130,8 @@ TEST_F(AdHold, ScriptEntriesForTheAdRunWhileTheOthersWait) {
     EXPECT_FALSE(script.finished());
 
     EXPECT_FALSE(engine::replay::parseScript(R"([{"t":0,"ad":"skip"}])").error.empty());
-    engine::replay::ScriptRunner lone(
-        {engine::replay::ScriptEntry{0.0, engine::replay::ScriptEntry::Action::Ad, {}, "close", {}}});
+    engine::replay::ScriptRunner lone({engine::replay::ScriptEntry{
+        0.0, engine::replay::ScriptEntry::Action::Ad, {}, "close", {}}});
     ads.viewer.tapClose();
     lone.input(h.world());
     EXPECT_NE(lone.error().find("no ad is on screen"), std::string::npos);

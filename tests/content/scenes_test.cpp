@@ -7,8 +7,8 @@
 #include "game/core/level_source.h"
 #include "game/core/profile.h"
 #include "game/core/tags.h"
-#include "game/scenes/campaign_complete.h"
 #include "game/maps/level_map.h"
+#include "game/scenes/campaign_complete.h"
 #include "game/scenes/scenes.h"
 #include "harness.h"
 

@@ -5,9 +5,9 @@
 
 #include "engine/store/profile_store.h"
 #include "game/core/keys.h"
+#include "game/maps/level_map.h"
 #include "game/play/main_camera_controller.h"
 #include "game/play/player_main_controller.h"
-#include "game/maps/level_map.h"
 #include "game/scenes/level_scene.h"
 #include "harness.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/backend.h"
 #include "engine/core/utf8.h"
+#include "engine/render/backend.h"
 
 namespace uitest {
 
