@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
 
 #include "engine/physics/body.h"
 #include "engine/physics/physics_world.h"
@@ -126,31 +125,58 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     gy = std::clamp(gy, 0, height_ - 1);
     if (!free(sx, sy)) return {};
     const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    std::vector<float> cost(n, std::numeric_limits<float>::infinity());
-    std::vector<int> came(n, -1);
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    Search& s = search_;
+    if (s.stamp.size() != n || ++s.current == 0) {
+        // A grid built anew, or the stamps wrapped round: every cell unvisited again.
+        s.cost.assign(n, 0.0f);
+        s.came.assign(n, -1);
+        s.stamp.assign(n, 0);
+        s.current = 1;
+    }
+    const std::uint32_t visit = s.current;
+    auto costOf = [&](int at) {
+        const auto i = static_cast<std::size_t>(at);
+        return s.stamp[i] == visit ? s.cost[i] : std::numeric_limits<float>::infinity();
+    };
+    auto cameFrom = [&](int at) {
+        const auto i = static_cast<std::size_t>(at);
+        return s.stamp[i] == visit ? s.came[i] : -1;
+    };
+    auto reach = [&](int at, float cost, int previous) {
+        const auto i = static_cast<std::size_t>(at);
+        s.stamp[i] = visit;
+        s.cost[i] = cost;
+        s.came[i] = previous;
+    };
+    // A binary heap on the kept vector, the very steps of std::priority_queue's push and pop.
+    std::vector<std::pair<float, int>>& open = s.open;
+    open.clear();
+    auto push = [&](float f, int at) {
+        open.emplace_back(f, at);
+        std::push_heap(open.begin(), open.end(), std::greater<>{});
+    };
     auto h = [&](int x, int y) {
         const float dx = static_cast<float>(std::abs(x - gx)),
                     dy = static_cast<float>(std::abs(y - gy));
         return (dx + dy) + (1.41421356f - 2.0f) * std::min(dx, dy);
     };
     const int start = index(sx, sy), goal = index(gx, gy);
-    cost[static_cast<std::size_t>(start)] = 0;
-    open.push({h(sx, sy), start});
+    reach(start, 0.0f, -1);
+    push(h(sx, sy), start);
     // The goal itself, or the visited cell closest to it.
     int best = start;
     float bestH = h(sx, sy);
     while (!open.empty()) {
-        auto [f, at] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), std::greater<>{});
+        const auto [f, at] = open.back();
+        open.pop_back();
         if (at == goal) {
             best = goal;
             break;
         }
         const int x = at % width_, y = at / width_;
         if (h(x, y) < bestH) bestH = h(x, y), best = at;
-        const float here = cost[static_cast<std::size_t>(at)];
+        const float here = costOf(at);
         if (f - h(x, y) > here + 1e-4f) continue;  // a stale entry
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
@@ -159,15 +185,14 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
                 if (dx != 0 && dy != 0 && (!free(x + dx, y) || !free(x, y + dy))) continue;
                 const int next = index(x + dx, y + dy);
                 const float step = (dx != 0 && dy != 0) ? 1.41421356f : 1.0f;
-                if (here + step < cost[static_cast<std::size_t>(next)]) {
-                    cost[static_cast<std::size_t>(next)] = here + step;
-                    came[static_cast<std::size_t>(next)] = at;
-                    open.push({here + step + h(x + dx, y + dy), next});
+                if (here + step < costOf(next)) {
+                    reach(next, here + step, at);
+                    push(here + step + h(x + dx, y + dy), next);
                 }
             }
     }
     std::vector<Vec2> out;
-    for (int at = best; at >= 0; at = came[static_cast<std::size_t>(at)]) {
+    for (int at = best; at >= 0; at = cameFrom(at)) {
         out.push_back(centre(at % width_, at / width_));
         if (at == start) break;
     }

@@ -49,6 +49,16 @@ private:
     engine::Vec2 min_;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> blocked_;
+    // path()'s search state, kept between calls so that a search neither allocates nor fills a
+    // grid-sized array: a cell's cost and way in count only when its stamp is this search's.
+    struct Search {
+        std::vector<float> cost;
+        std::vector<int> came;
+        std::vector<std::uint32_t> stamp;
+        std::uint32_t current = 0;
+        std::vector<std::pair<float, int>> open;
+    };
+    mutable Search search_;
 };
 
 }  // namespace game::autoplay
