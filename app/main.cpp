@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/options.h"
 #include "app/profile_command.h"
@@ -58,16 +57,9 @@ int run(int argc, char** argv) {
                 engine::sdl::logToTerminal(LogPriority::Warn, line);
             };
             engine::FileProfileLocker locker;
-            std::string error;
-            std::vector<std::string> warnings;
             const std::optional<app::TakenProfile> taken =
-                app::takeProfile(options.profile, locker, error, warnings);
-            for (const std::string& w : warnings)
-                tellTerminal(LogPriority::Warn, w);
-            if (!taken) {
-                tellTerminal(LogPriority::Error, error);
-                return 1;
-            }
+                app::takeProfile(options.profile, locker);
+            if (!taken) return 1;
             engine::ProfileStore store(taken->path, storeOptions);
             return app::runProfileCommand(store, *options.profileCommand);
         }

@@ -2,13 +2,15 @@
 
 #include "engine/platform/sdl/device_bridge.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/sdl/terminal_log.h"
 #include "engine/store/profile_move.h"
 
 namespace app {
 
-std::optional<TakenProfile> takeProfile(const std::optional<std::string>& given,
-                                        engine::ProfileLocker& locker, std::string& error,
-                                        std::vector<std::string>& warnings) {
+namespace {
+
+std::optional<TakenProfile> take(const std::optional<std::string>& given,
+                                 engine::ProfileLocker& locker, std::string& error) {
     TakenProfile taken;
     if (given) {
         taken.path = *given;
@@ -38,8 +40,9 @@ std::optional<TakenProfile> takeProfile(const std::optional<std::string>& given,
                     " until it can be moved (or play it with --profile)";
             return std::nullopt;
         case engine::ProfileMove::Outcome::LeftBehind:
-            warnings.push_back("an older profile stays in " + older.string() +
-                               "; this game plays " + taken.path.string());
+            engine::sdl::tellTerminal(engine::LogPriority::Warn,
+                                      "an older profile stays in " + older.string() +
+                                          "; this game plays " + taken.path.string());
             break;
         case engine::ProfileMove::Outcome::Moved:
             // In a browser, the move reaches its storage only now.
@@ -48,6 +51,16 @@ std::optional<TakenProfile> takeProfile(const std::optional<std::string>& given,
         case engine::ProfileMove::Outcome::NothingToMove:
             break;
     }
+    return taken;
+}
+
+}  // namespace
+
+std::optional<TakenProfile> takeProfile(const std::optional<std::string>& given,
+                                        engine::ProfileLocker& locker) {
+    std::string error;
+    std::optional<TakenProfile> taken = take(given, locker, error);
+    if (!taken) engine::sdl::tellTerminal(engine::LogPriority::Error, error);
     return taken;
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/store/profile_lock.h"
 
@@ -18,11 +17,10 @@ struct TakenProfile {
 };
 
 // Takes the profile's lock (and, while moving an older profile over, the older one's). Empty,
-// with why in `error`, when there is no profile to take: no per-user folder and no --profile,
-// another game holding it, or an older profile that could not be moved (it stays where it was).
-// `warnings` gets what the player should still hear when the game goes on.
+// having said why on the terminal, when there is no profile to take: no per-user folder and no
+// --profile, another game holding it, or an older profile that could not be moved (it stays
+// where it was). What the player should still hear when the game goes on is said as a warning.
 std::optional<TakenProfile> takeProfile(const std::optional<std::string>& given,
-                                        engine::ProfileLocker& locker, std::string& error,
-                                        std::vector<std::string>& warnings);
+                                        engine::ProfileLocker& locker);
 
 }  // namespace app

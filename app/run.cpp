@@ -87,12 +87,7 @@ int runGame(const Options& given) {
     const std::unique_ptr<engine::ProfileLocker> locker = engine::sdl::device::profileLocker();
     std::optional<TakenProfile> taken;
     auto take = [&](const Options& with) {
-        std::string error;
-        std::vector<std::string> warnings;
-        taken = takeProfile(with.profile, *locker, error, warnings);
-        for (const std::string& w : warnings)
-            tellTerminal(LogPriority::Warn, w);
-        if (!taken) tellTerminal(LogPriority::Error, error);
+        taken = takeProfile(with.profile, *locker);
         return taken.has_value();
     };
     if (!given.replay && !take(given)) return 1;
