@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/utf8_text.h"
+#include "engine/core/utf8.h"
 #include "engine/store/profile_store.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 // Well-formed UTF-8 and its repair: the sequences at the edges of the standard's table, and the
 // ill-formed ones a name from an older build or another tool may hold.
-#include "engine/core/utf8_text.h"
+#include "engine/core/utf8.h"
 
 #include <gtest/gtest.h>
 
