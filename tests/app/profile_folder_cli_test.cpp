@@ -24,14 +24,19 @@ std::string dataHome(const dftest::TempDir& home) {
     return "XDG_DATA_HOME=" + dftest::shellQuoted(home.path());
 }
 
-TEST(ProfileFolder, AnOlderBuildsProfileMovesOverOnceAndPlaysOn) {
-    dftest::TempDir home;
-    const fs::path older = home / "dustfront" / "dustfront";
+// A profile holding Gem 77 in `older`, where builds before this one kept it.
+void makeOlderBuildsProfile(const fs::path& older) {
     fs::create_directories(older);
     ASSERT_EQ(
         run("", "--profile " + dftest::shellQuoted(older / "profile.db") + " profile set Gem 77")
             .code,
         0);
+}
+
+TEST(ProfileFolder, AnOlderBuildsProfileMovesOverOnceAndPlaysOn) {
+    dftest::TempDir home;
+    const fs::path older = home / "dustfront" / "dustfront";
+    ASSERT_NO_FATAL_FAILURE(makeOlderBuildsProfile(older));
     dftest::CommandResult got = run(dataHome(home), "profile get Gem");
     EXPECT_EQ(got.code, 0) << got.output;
     EXPECT_EQ(got.output, "77\n");
@@ -47,11 +52,7 @@ TEST(ProfileFolder, AnOlderBuildsProfileMovesOverOnceAndPlaysOn) {
 TEST(ProfileFolder, AnOlderProfileInUseStaysWhereItIsAndTheGameSaysWhy) {
     dftest::TempDir home;
     const fs::path older = home / "dustfront" / "dustfront";
-    fs::create_directories(older);
-    ASSERT_EQ(
-        run("", "--profile " + dftest::shellQuoted(older / "profile.db") + " profile set Gem 77")
-            .code,
-        0);
+    ASSERT_NO_FATAL_FAILURE(makeOlderBuildsProfile(older));
     // An older build playing on it holds its lock.
     const int lock = ::open((older / "profile.db.lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(lock, 0);
