@@ -1,7 +1,7 @@
 #include "app/profile_location.h"
 
-#include "engine/platform/sdl/device_bridge.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/sdl/device_bridge.h"
 #include "engine/platform/terminal_log.h"
 #include "engine/store/profile_move.h"
 
@@ -41,8 +41,8 @@ std::optional<TakenProfile> take(const std::optional<std::string>& given,
             return std::nullopt;
         case engine::ProfileMove::Outcome::LeftBehind:
             engine::tellTerminal(engine::LogPriority::Warn,
-                                      "an older profile stays in " + older.string() +
-                                          "; this game plays " + taken.path.string());
+                                 "an older profile stays in " + older.string() +
+                                     "; this game plays " + taken.path.string());
             break;
         case engine::ProfileMove::Outcome::Moved:
             // In a browser, the move reaches its storage only now.

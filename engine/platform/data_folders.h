@@ -37,8 +37,9 @@ InstalledLayout installedLayout();
 InstalledLayout installedModuleLayout();
 // The staged assets folder (the build's dustfront_assets), looked for in the folders of
 // assetFolderCandidates() from the program's own folder and the layout CMake installs. The
-// fonts come from Debian's fonts-dejavu-core and fonts-wqy-microhei when the folder lacks them (an install leaves them out). On Android, the package's assets. Throws
-// std::runtime_error naming every folder looked in when none holds the assets.
+// fonts come from Debian's fonts-dejavu-core and fonts-wqy-microhei when the folder lacks them (an
+// install leaves them out). On Android, the package's assets. Throws std::runtime_error naming
+// every folder looked in when none holds the assets.
 AssetPaths findAssets();
 // The folders the assets may be in, in the order they are looked in: <program>/assets and
 // <program>/../assets (a build tree), <program>/<layout.fromProgram> (an install that moved as a

@@ -29,7 +29,13 @@ LogPriority lowestFor(Chattiness chattiness) {
 
 void show(bool program, LogPriority priority, const std::string& line) {
     if (priority < lowestShown().load(std::memory_order_relaxed)) return;
-    writeTerminalLine(program, line.c_str());
+    // As SDL's log did: the text up to its first NUL, less one final "\n" or "\r\n".
+    std::size_t length = std::strlen(line.c_str());
+    if (length > 0 && line[length - 1] == '\n') {
+        --length;
+        if (length > 0 && line[length - 1] == '\r') --length;
+    }
+    writeTerminalLine(program, line.substr(0, length).c_str());
 }
 
 }  // namespace
@@ -51,15 +57,9 @@ LogPriority lowestShownOnTerminal() {
 }
 
 void writeTerminalLine(bool program, const char* message) {
-    // As SDL's log did: the text up to its first NUL, less one final "\n" or "\r\n".
-    std::size_t length = std::strlen(message);
-    if (length > 0 && message[length - 1] == '\n') {
-        --length;
-        if (length > 0 && message[length - 1] == '\r') --length;
-    }
     // One write a line, so that lines from two threads do not mix.
     std::string line = program ? "dustfront: " : "";
-    line.append(message, length);
+    line += message;
     line += '\n';
     std::fputs(line.c_str(), stderr);
 }

@@ -21,7 +21,7 @@ void logToTerminal(LogPriority priority, const std::string& line);
 void tellTerminal(LogPriority priority, const std::string& text);
 
 // For a log kept elsewhere (SDL's own) to show as this one does: the lowest priority shown, and
-// a line written whatever its priority.
+// a line written as it is, whatever its priority.
 LogPriority lowestShownOnTerminal();
 void writeTerminalLine(bool program, const char* message);
 

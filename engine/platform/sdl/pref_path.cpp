@@ -1,7 +1,7 @@
 // The per-user folder where SDL alone knows it: a phone's internal storage, a browser's
 // persisted folder. The desktop finds it without SDL (engine/platform/data_folders.cpp).
-#include <SDL_filesystem.h>
 #include <SDL_error.h>
+#include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 
 #include <memory>

@@ -33,8 +33,8 @@ struct Entry {
 
 // The one symbol the module exports: kEntryName. Fills `entry` and routes SDL's log to
 // `terminal`; false when the module is not of this program's `version`.
-using EntryFunction = bool (*)(int version, LogPriority lowestShown,
-                               const TerminalHooks* terminal, Entry* entry);
+using EntryFunction = bool (*)(int version, LogPriority lowestShown, const TerminalHooks* terminal,
+                               Entry* entry);
 inline constexpr const char* kEntryName = "dustfront_sdl_platform";
 // Bumped whenever Entry, TerminalHooks or the classes they hand over change.
 inline constexpr int kEntryVersion = 1;

@@ -16,8 +16,8 @@
 namespace engine::sdl {
 
 // The data folders, found without SDL, under the names the SDL platform has always used.
-using engine::AssetPaths;
 using engine::assetFolderCandidates;
+using engine::AssetPaths;
 using engine::findAssets;
 using engine::InstalledLayout;
 using engine::olderUserDataFolder;
