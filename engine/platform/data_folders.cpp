@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -56,13 +55,15 @@ std::string noAssetsMessage(const std::vector<std::filesystem::path>& looked) {
 // SDL_GetPrefPath's folder for no organisation on Linux, made as it makes it: each missing
 // folder of the path with mode 0700.
 std::filesystem::path xdgUserFolder(const char* app, std::string& error) {
+    // Read while the program starts, before any thread could change the environment.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
     const char* base = std::getenv("XDG_DATA_HOME");
     std::string folder;
     if (base) {
         folder = base;
         if (folder.empty() || folder.back() != '/') folder += '/';
     } else {
-        const char* home = std::getenv("HOME");
+        const char* home = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe): as above
         if (!home) {
             error = "neither XDG_DATA_HOME nor HOME environment is set";
             return {};
@@ -76,7 +77,8 @@ std::filesystem::path xdgUserFolder(const char* app, std::string& error) {
          slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "Couldn't create directory '" + part + "': '" + std::strerror(errno) + "'";
+            error = "Couldn't create directory '" + part + "': '" +
+                    std::error_code(errno, std::generic_category()).message() + "'";
             return {};
         }
     }

@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets or clears a variable for the test's length.
+// Sets or clears a variable for the test's length, on the test's one thread.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 class EnvVar {
 public:
     EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
@@ -43,6 +44,7 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+// NOLINTEND(concurrency-mt-unsafe)
 
 // What one way of finding the player's folder did under `dir`: the folder (or the error), with
 // `dir` written as <dir>, and every folder it made with its mode.

@@ -16,7 +16,8 @@ namespace {
 constexpr TerminalHooks kTerminal{&writeTerminalLine};
 
 std::string dlProblem() {
-    const char* why = dlerror();
+    // The module is loaded from the game's thread alone.
+    const char* why = dlerror();  // NOLINT(concurrency-mt-unsafe)
     return why ? why : "unknown reason";
 }
 
