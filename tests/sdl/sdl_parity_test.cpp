@@ -135,7 +135,11 @@ std::string throughSdl(LogPriority priority, const std::string& line) {
 // Lines as SDL's log wrote them for the program: its own after "dustfront: ", the game's bare,
 // one final line break dropped; SDL's own lines, routed to the terminal, alike.
 TEST(SdlParity, TheTerminalShowsLinesAsSdlsLogDid) {
-    const sdl::TerminalHooks hooks{&writeTerminalLine};
+    // SDL keeps the hooks: the test gives it back its own output when done.
+    static const sdl::TerminalHooks hooks{&writeTerminalLine};
+    SDL_LogOutputFunction sdlsOwn = nullptr;
+    void* sdlsOwnData = nullptr;
+    SDL_LogGetOutputFunction(&sdlsOwn, &sdlsOwnData);
     const std::string lines[] = {"plain",
                                  "ends\n",
                                  "ends\r\n",
@@ -171,6 +175,8 @@ TEST(SdlParity, TheTerminalShowsLinesAsSdlsLogDid) {
             }
     }
     showOnTerminal(Chattiness::Plain);
+    SDL_LogSetOutputFunction(sdlsOwn, sdlsOwnData);
+    SDL_LogResetPriorities();
 }
 
 }  // namespace
