@@ -1,10 +1,12 @@
 // The desktop program loads SDL only to draw: a headless run starts without it, and a program
 // without its SDL module still plays headless and says where it looked when it must draw.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "engine/platform/sdl/sdl_entry.h"
 #include "harness.h"
 #include "program.h"
 
@@ -77,6 +79,32 @@ TEST(SdlModule, WithoutItTheProgramPlaysHeadlessAndNamesWhereItLookedToDraw) {
     const dftest::CommandResult windowed = run("--frames 2");
     EXPECT_EQ(windowed.code, 1) << windowed.output;
     EXPECT_EQ(windowed.output, "dustfront: " + looked);
+}
+
+// The module serves only the program of its own release, and hands over the platform's way in.
+TEST(SdlModule, ItsEntryTakesOnlyItsOwnReleaseAndGivesThePlatform) {
+    const fs::path module = fs::path(DUSTFRONT_BINARY).parent_path() / "dustfront-sdl.so";
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    const auto start =
+        reinterpret_cast<engine::sdl::EntryFunction>(dlsym(handle, engine::sdl::kEntryName));
+    ASSERT_NE(start, nullptr);
+    static const engine::sdl::TerminalHooks terminal{[](bool, const char*) {}};
+    struct Case {
+        int version;
+        const char* gameVersion;
+        bool taken;
+    };
+    for (const Case c : {Case{engine::sdl::kEntryVersion, DUSTFRONT_VERSION, true},
+                         Case{engine::sdl::kEntryVersion, "0.0.0-other", false},
+                         Case{engine::sdl::kEntryVersion + 1, DUSTFRONT_VERSION, false}}) {
+        SCOPED_TRACE(std::string(c.gameVersion) + " " + std::to_string(c.version));
+        engine::sdl::Entry entry{};
+        EXPECT_EQ(start(c.version, c.gameVersion, engine::LogPriority::Warn, &terminal, &entry),
+                  c.taken);
+        EXPECT_EQ(entry.openWindow != nullptr && entry.createOffscreen != nullptr, c.taken);
+    }
+    dlclose(handle);
 }
 
 #endif

@@ -32,11 +32,12 @@ struct Entry {
 };
 
 // The one symbol the module exports: kEntryName. Fills `entry` and routes SDL's log to
-// `terminal`; false when the module is not of this program's `version`.
-using EntryFunction = bool (*)(int version, LogPriority lowestShown, const TerminalHooks* terminal,
-                               Entry* entry);
+// `terminal`; false when the module is not of this program's `version` and game version (the
+// project's, as --version says it): a module of another release may hand over other classes.
+using EntryFunction = bool (*)(int version, const char* gameVersion, LogPriority lowestShown,
+                               const TerminalHooks* terminal, Entry* entry);
 inline constexpr const char* kEntryName = "dustfront_sdl_platform";
-// Bumped whenever Entry, TerminalHooks or the classes they hand over change.
+// Bumped whenever the entry function's arguments change.
 inline constexpr int kEntryVersion = 1;
 
 }  // namespace engine::sdl

@@ -1,4 +1,5 @@
 // The module's side of the SDL platform: the one function a desktop program looks up in it.
+#include <string_view>
 #include <type_traits>
 
 #include "engine/platform/sdl/sdl_entry.h"
@@ -6,10 +7,12 @@
 #include "engine/platform/sdl/sdl_platform.h"
 
 extern "C" __attribute__((visibility("default"))) bool dustfront_sdl_platform(
-    int version, engine::LogPriority lowestShown, const engine::sdl::TerminalHooks* terminal,
-    engine::sdl::Entry* entry) {
+    int version, const char* gameVersion, engine::LogPriority lowestShown,
+    const engine::sdl::TerminalHooks* terminal, engine::sdl::Entry* entry) {
     using namespace engine::sdl;
-    if (version != kEntryVersion || !terminal || !entry) return false;
+    if (version != kEntryVersion || !gameVersion ||
+        std::string_view(gameVersion) != DUSTFRONT_VERSION || !terminal || !entry)
+        return false;
     routeSdlLog(lowestShown, *terminal);
     entry->openWindow = &WindowPlatform::open;
     entry->createOffscreen = &OffscreenRenderer::create;

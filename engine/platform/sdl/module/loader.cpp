@@ -61,7 +61,7 @@ std::unique_ptr<SdlLibrary> SdlLibrary::load(std::string& error) {
             error = "cannot load the SDL platform " + file.string() + ": " + dlProblem();
             return nullptr;
         }
-        if (!start(kEntryVersion, lowestShownOnTerminal(), &kTerminal, &entry)) {
+        if (!start(kEntryVersion, DUSTFRONT_VERSION, lowestShownOnTerminal(), &kTerminal, &entry)) {
             error = "cannot load the SDL platform " + file.string() +
                     ": it belongs to another build of the game";
             return nullptr;
