@@ -63,7 +63,7 @@ std::unique_ptr<SdlLibrary> SdlLibrary::load(std::string& error) {
         }
         if (!start(kEntryVersion, DUSTFRONT_VERSION, lowestShownOnTerminal(), &kTerminal, &entry)) {
             error = "cannot load the SDL platform " + file.string() +
-                    ": it belongs to another build of the game";
+                    ": it belongs to another release of the game";
             return nullptr;
         }
         return std::make_unique<SdlLibrary>(entry, std::move(handle));
