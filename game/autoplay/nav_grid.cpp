@@ -27,11 +27,6 @@ int cellAlong(float cells, int count) {
     return static_cast<int>(std::floor(cells));
 }
 
-bool staticSolid(const engine::physics::CastHit& hit) {
-    return hit.collider && !hit.collider->isTrigger() &&
-           hit.collider->body().type() == BodyType::Static;
-}
-
 }  // namespace
 
 void NavGrid::build(engine::World& world, float clearance) {
@@ -70,16 +65,14 @@ void NavGrid::build(engine::World& world, float clearance) {
     width_ = static_cast<int>(across);
     height_ = static_cast<int>(down);
     blocked_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-    auto& physics = engine::physics::PhysicsWorld::of(world);
-    std::vector<engine::physics::CastHit> hits;
-    const Vec2 box{2 * clearance, 2 * clearance};
+    std::vector<float> columns(static_cast<std::size_t>(width_)),
+        rows(static_cast<std::size_t>(height_));
+    for (int x = 0; x < width_; ++x)
+        columns[static_cast<std::size_t>(x)] = centre(x, 0).x;
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            hits.clear();
-            physics.boxCast(centre(x, y), box, 0.0f, {1, 0}, 0.0f, hits);
-            blocked_[static_cast<std::size_t>(index(x, y))] =
-                std::any_of(hits.begin(), hits.end(), staticSolid) ? 1 : 0;
-        }
+        rows[static_cast<std::size_t>(y)] = centre(0, y).y;
+    engine::physics::PhysicsWorld::of(world).staticSolidsAt(
+        columns, rows, {2 * clearance, 2 * clearance}, blocked_);
 }
 
 void NavGrid::cellOf(Vec2 p, int& x, int& y) const {
@@ -205,14 +198,8 @@ bool NavGrid::clearShot(engine::World& world, Vec2 from, Vec2 to, float width,
     const Vec2 d = to - from;
     const float length = static_cast<float>(d.length());
     if (length < 1e-4f) return true;
-    std::vector<engine::physics::CastHit> hits;
-    engine::physics::PhysicsWorld::of(world).boxCast(from, {width, width}, 0.0f, d / length, length,
-                                                     hits);
-    for (const auto& hit : hits) {
-        if (hit.object == target) return true;
-        if (staticSolid(hit)) return false;
-    }
-    return true;
+    return !engine::physics::PhysicsWorld::of(world).staticSolidFirst(from, {width, width}, 0.0f,
+                                                                      d / length, length, target);
 }
 
 }  // namespace game::autoplay
