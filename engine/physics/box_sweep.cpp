@@ -62,6 +62,15 @@ bool BoxSweep::outsideBand(const b2AABB& aabb) const {
     return c + r < alongAt_ - alongReach_ || c - r > alongEnd_ + alongReach_;
 }
 
+float BoxSweep::nearestMeeting(const b2AABB& aabb) const {
+    // The box's skin already covers its own radius and Box2D's slop; this covers rounding.
+    constexpr float kSlack = 0.01f;
+    const b2Vec2 centre = aabb.GetCenter(), half = aabb.GetExtents();
+    const float nearSide =
+        b2Dot(centre, along_) - (std::abs(along_.x) * half.x + std::abs(along_.y) * half.y);
+    return std::max(0.0f, nearSide - (alongAt_ + alongReach_) - kSlack) * kUnitsPerMeter;
+}
+
 bool BoxSweep::startsInside(b2Fixture& fixture) const {
     return b2TestOverlap(start_, fixture.GetAABB(0)) &&
            b2TestOverlap(&box_, 0, fixture.GetShape(), 0, from_, fixture.GetBody()->GetTransform());

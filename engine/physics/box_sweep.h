@@ -30,6 +30,9 @@ public:
     // The candidate's box lies wholly beside, before or past the band the box sweeps: the exact
     // tests cannot meet it (a skin and a slop keep this on the safe side).
     bool outsideBand(const b2AABB& aabb) const;
+    // How far along the cast, in world units, the box could first meet anything inside `aabb`:
+    // never more than where the exact tests meet it, with room for their tolerances.
+    float nearestMeeting(const b2AABB& aabb) const;
     // Where along the cast the fixture is met: 0 when the box starts inside it, nothing when it
     // is missed. `point` and `normal` as boxCast reports them.
     struct Met {

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <limits>
+#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
@@ -41,20 +42,32 @@ bool PhysicsWorld::staticSolidFirst(Vec2 origin, Vec2 size, float angleDegrees, 
     const BoxSweep sweep(origin, size, angleDegrees, direction, distance);
     if (!sweep.valid()) return false;
 
-    // Where `before` is first met. A wall comes ahead of it when met sooner, or as soon and made
-    // earlier: boxCast's order.
-    float limit = std::numeric_limits<float>::infinity();
-    bool limited = false;
+    // Where `before` is first met, worked out only once a wall is met: most casts meet none. A
+    // wall comes ahead of it when met sooner, or as soon and made earlier: boxCast's order.
     const Body* target = before ? before->get<Body>() : nullptr;
-    if (target && target->body_ && inWorld(*before) &&
-        (target->onGround_ || target->body_->IsEnabled()))
-        for (const auto& c : target->colliders_) {
-            if (!c->fixture_ || !c->fixture_->GetFilterData().categoryBits) continue;
-            if (auto met = sweep.meet(*c->fixture_); met && (!limited || met->distance < limit)) {
-                limit = met->distance;
-                limited = true;
+    if (target &&
+        !(target->body_ && inWorld(*before) && (target->onGround_ || target->body_->IsEnabled())))
+        target = nullptr;
+    bool measured = false;
+    std::optional<float> limit;  // nothing when the cast misses `before`
+    auto wallAhead = [&](float at, const GameObject& wall) {
+        if (!target) return true;
+        if (!measured) {
+            measured = true;
+            // Far behind the wall, `before` need not be met exactly.
+            float nearest = std::numeric_limits<float>::infinity();
+            for (const auto& c : target->colliders_)
+                if (c->fixture_)
+                    nearest = std::min(nearest, sweep.nearestMeeting(c->fixture_->GetAABB(0)));
+            if (nearest > at) return true;
+            for (const auto& c : target->colliders_) {
+                if (!c->fixture_ || !c->fixture_->GetFilterData().categoryBits) continue;
+                if (auto met = sweep.meet(*c->fixture_); met && (!limit || met->distance < *limit))
+                    limit = met->distance;
             }
         }
+        return !limit || at < *limit || (at == *limit && wall.serial() < before->serial());
+    };
 
     fileBoxes();
     found_.clear();
@@ -72,11 +85,7 @@ bool PhysicsWorld::staticSolidFirst(Vec2 origin, Vec2 size, float angleDegrees, 
         if (c->isTrigger() || c->body().type() != BodyType::Static) continue;
         const GameObject& object = c->body().object();
         if (&object == before || !inWorld(object)) continue;
-        const auto met = sweep.meet(*g);
-        if (!met) continue;
-        if (!limited || met->distance < limit ||
-            (met->distance == limit && object.serial() < before->serial()))
-            return true;
+        if (const auto met = sweep.meet(*g); met && wallAhead(met->distance, object)) return true;
     }
     return false;
 }
