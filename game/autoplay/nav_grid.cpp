@@ -1,6 +1,7 @@
 #include "game/autoplay/nav_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,7 @@ void NavGrid::build(engine::World& world, float clearance) {
     if (!(across <= kMaxCells && down <= kMaxCells)) {
         width_ = height_ = 0;
         blocked_.clear();
+        steps_.clear();
         return;
     }
     width_ = static_cast<int>(across);
@@ -73,6 +75,78 @@ void NavGrid::build(engine::World& world, float clearance) {
         rows[static_cast<std::size_t>(y)] = centre(0, y).y;
     engine::physics::PhysicsWorld::of(world).staticSolidsAt(
         columns, rows, {2 * clearance, 2 * clearance}, blocked_);
+    findSteps();
+}
+
+namespace {
+
+struct Step {
+    int dx, dy;
+};
+constexpr Step kSteps[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+// The search's open cells, by their estimate and then their index, as a four-way heap of keys
+// that compare as whole numbers: an estimate is never negative, and the bits of such floats order
+// as the floats do. The key order is total, so the cells come out in the very order any heap of
+// (estimate, index) pairs gives them.
+class OpenCells {
+public:
+    explicit OpenCells(std::vector<std::uint64_t>& keys) : keys_(keys) { keys_.clear(); }
+    bool empty() const { return keys_.empty(); }
+    void push(float estimate, int cell) {
+        std::uint64_t key = (std::uint64_t{std::bit_cast<std::uint32_t>(estimate)} << 32) |
+                            static_cast<std::uint32_t>(cell);
+        std::size_t i = keys_.size();
+        keys_.push_back(key);
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 4;
+            if (keys_[parent] <= key) break;
+            keys_[i] = keys_[parent];
+            i = parent;
+        }
+        keys_[i] = key;
+    }
+    std::pair<float, int> pop() {
+        const std::uint64_t top = keys_.front();
+        const std::uint64_t last = keys_.back();
+        keys_.pop_back();
+        const std::size_t n = keys_.size();
+        std::size_t i = 0;
+        while (n > 0) {
+            const std::size_t first = 4 * i + 1;
+            if (first >= n) break;
+            std::size_t least = first;
+            for (std::size_t c = first + 1; c < std::min(first + 4, n); ++c)
+                if (keys_[c] < keys_[least]) least = c;
+            if (last <= keys_[least]) break;
+            keys_[i] = keys_[least];
+            i = least;
+        }
+        if (n > 0) keys_[i] = last;
+        return {std::bit_cast<float>(static_cast<std::uint32_t>(top >> 32)),
+                static_cast<int>(static_cast<std::uint32_t>(top))};
+    }
+
+private:
+    std::vector<std::uint64_t>& keys_;
+};
+
+}  // namespace
+
+void NavGrid::findSteps() {
+    steps_.assign(blocked_.size(), 0);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            std::uint8_t bits = 0;
+            for (int k = 0; k < 8; ++k) {
+                const auto [dx, dy] = kSteps[k];
+                if (!free(x + dx, y + dy)) continue;
+                // No cutting a corner between two blocked cells.
+                if (dx != 0 && dy != 0 && (!free(x + dx, y) || !free(x, y + dy))) continue;
+                bits = static_cast<std::uint8_t>(bits | (1u << k));
+            }
+            steps_[static_cast<std::size_t>(index(x, y))] = bits;
+        }
 }
 
 void NavGrid::cellOf(Vec2 p, int& x, int& y) const {
@@ -119,35 +193,25 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     if (!free(sx, sy)) return {};
     const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     Search& s = search_;
-    if (s.stamp.size() != n || ++s.current == 0) {
+    if (s.cells.size() != n || ++s.current == 0) {
         // A grid built anew, or the stamps wrapped round: every cell unvisited again.
-        s.cost.assign(n, 0.0f);
-        s.came.assign(n, -1);
-        s.stamp.assign(n, 0);
+        s.cells.assign(n, Visit{0.0f, -1, 0});
         s.current = 1;
     }
     const std::uint32_t visit = s.current;
+    Visit* cells = s.cells.data();
     auto costOf = [&](int at) {
-        const auto i = static_cast<std::size_t>(at);
-        return s.stamp[i] == visit ? s.cost[i] : std::numeric_limits<float>::infinity();
+        const Visit& v = cells[at];
+        return v.stamp == visit ? v.cost : std::numeric_limits<float>::infinity();
     };
     auto cameFrom = [&](int at) {
-        const auto i = static_cast<std::size_t>(at);
-        return s.stamp[i] == visit ? s.came[i] : -1;
+        const Visit& v = cells[at];
+        return v.stamp == visit ? v.came : -1;
     };
     auto reach = [&](int at, float cost, int previous) {
-        const auto i = static_cast<std::size_t>(at);
-        s.stamp[i] = visit;
-        s.cost[i] = cost;
-        s.came[i] = previous;
+        cells[at] = Visit{cost, previous, visit};
     };
-    // A binary heap on the kept vector, the very steps of std::priority_queue's push and pop.
-    std::vector<std::pair<float, int>>& open = s.open;
-    open.clear();
-    auto push = [&](float f, int at) {
-        open.emplace_back(f, at);
-        std::push_heap(open.begin(), open.end(), std::greater<>{});
-    };
+    OpenCells open(s.open);
     auto h = [&](int x, int y) {
         const float dx = static_cast<float>(std::abs(x - gx)),
                     dy = static_cast<float>(std::abs(y - gy));
@@ -155,14 +219,12 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     };
     const int start = index(sx, sy), goal = index(gx, gy);
     reach(start, 0.0f, -1);
-    push(h(sx, sy), start);
+    open.push(h(sx, sy), start);
     // The goal itself, or the visited cell closest to it.
     int best = start;
     float bestH = h(sx, sy);
     while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), std::greater<>{});
-        const auto [f, at] = open.back();
-        open.pop_back();
+        const auto [f, at] = open.pop();
         if (at == goal) {
             best = goal;
             break;
@@ -171,18 +233,15 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
         if (h(x, y) < bestH) bestH = h(x, y), best = at;
         const float here = costOf(at);
         if (f - h(x, y) > here + 1e-4f) continue;  // a stale entry
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if ((dx == 0 && dy == 0) || !free(x + dx, y + dy)) continue;
-                // No cutting a corner between two blocked cells.
-                if (dx != 0 && dy != 0 && (!free(x + dx, y) || !free(x, y + dy))) continue;
-                const int next = index(x + dx, y + dy);
-                const float step = (dx != 0 && dy != 0) ? 1.41421356f : 1.0f;
-                if (here + step < costOf(next)) {
-                    reach(next, here + step, at);
-                    push(here + step + h(x + dx, y + dy), next);
-                }
+        for (unsigned bits = steps_[static_cast<std::size_t>(at)]; bits != 0; bits &= bits - 1) {
+            const auto [dx, dy] = kSteps[std::countr_zero(bits)];
+            const int next = at + dy * width_ + dx;
+            const float step = (dx != 0 && dy != 0) ? 1.41421356f : 1.0f;
+            if (here + step < costOf(next)) {
+                reach(next, here + step, at);
+                open.push(here + step + h(x + dx, y + dy), next);
             }
+        }
     }
     std::vector<Vec2> out;
     for (int at = best; at >= 0; at = cameFrom(at)) {
