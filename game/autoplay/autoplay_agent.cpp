@@ -347,15 +347,15 @@ void AutoplayAgent::fight(engine::World& world) {
     float bestScore = 1e9f;
     const bool haveBombs = me->numBomb >= 1.0f;
     for (GameObject* bot : world.findAllWithTag(tags::botAI)) {
-        if (!bot->activeInHierarchy() || dying(*bot)) continue;
-        const bool shield = bot->get<BotKhienController>() != nullptr;
-        if (shield && !haveBombs) continue;  // bullets do nothing to it
+        if (!bot->activeInHierarchy()) continue;
         const float d = length(bot->position() - me2);
         float score = d;
         if (guard) score = std::min(score, length(bot->position() - guard->position()));
         // A wall in the way only adds to the score: past the best already, the bot is out
-        // whatever the shot.
-        if (!(score < bestScore)) continue;
+        // whatever else is true of it, and the costlier questions need not be asked.
+        if (!(score < bestScore) || dying(*bot)) continue;
+        const bool shield = bot->get<BotKhienController>() != nullptr;
+        if (shield && !haveBombs) continue;  // bullets do nothing to it
         const bool clear = NavGrid::clearShot(world, me2, bot->position(), kShotWidth, bot);
         if (!clear) score += 6.0f;
         if (score < bestScore) {
