@@ -87,15 +87,25 @@ constexpr Step kSteps[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}
 
 // The search's open cells, by their estimate and then their index, as a four-way heap of keys
 // that compare as whole numbers: an estimate is never negative, and the bits of such floats order
-// as the floats do. The key order is total, so the cells come out in the very order any heap of
-// (estimate, index) pairs gives them.
+// as the floats do; a cell is held as its row and column, which order as its index does in a
+// grid no wider than kMaxCells. The key order is total, so the cells come out in the very order
+// any heap of (estimate, index) pairs gives them.
 class OpenCells {
 public:
+    static constexpr int kColumnBits = 11;
+    static_assert(NavGrid::kMaxCells <= 1 << kColumnBits);
+
+    struct Cell {
+        float estimate;
+        int x, y;
+    };
+
     explicit OpenCells(std::vector<std::uint64_t>& keys) : keys_(keys) { keys_.clear(); }
     bool empty() const { return keys_.empty(); }
-    void push(float estimate, int cell) {
-        std::uint64_t key = (std::uint64_t{std::bit_cast<std::uint32_t>(estimate)} << 32) |
-                            static_cast<std::uint32_t>(cell);
+    void push(float estimate, int x, int y) {
+        const std::uint64_t key = (std::uint64_t{std::bit_cast<std::uint32_t>(estimate)} << 32) |
+                                  (static_cast<std::uint32_t>(y) << kColumnBits) |
+                                  static_cast<std::uint32_t>(x);
         std::size_t i = keys_.size();
         keys_.push_back(key);
         while (i > 0) {
@@ -106,25 +116,34 @@ public:
         }
         keys_[i] = key;
     }
-    std::pair<float, int> pop() {
+    Cell pop() {
         const std::uint64_t top = keys_.front();
         const std::uint64_t last = keys_.back();
         keys_.pop_back();
         const std::size_t n = keys_.size();
         std::size_t i = 0;
-        while (n > 0) {
+        for (;;) {
             const std::size_t first = 4 * i + 1;
             if (first >= n) break;
             std::size_t least = first;
-            for (std::size_t c = first + 1; c < std::min(first + 4, n); ++c)
-                if (keys_[c] < keys_[least]) least = c;
+            if (first + 3 < n) {
+                // All four children: picked without branches, which the heap's data defeats.
+                const std::uint64_t* k = keys_.data() + first;
+                const std::size_t a = k[1] < k[0] ? 1 : 0, b = k[3] < k[2] ? 3 : 2;
+                least = first + (k[b] < k[a] ? b : a);
+            } else {
+                for (std::size_t c = first + 1; c < n; ++c)
+                    if (keys_[c] < keys_[least]) least = c;
+            }
             if (last <= keys_[least]) break;
             keys_[i] = keys_[least];
             i = least;
         }
         if (n > 0) keys_[i] = last;
+        const auto low = static_cast<std::uint32_t>(top);
         return {std::bit_cast<float>(static_cast<std::uint32_t>(top >> 32)),
-                static_cast<int>(static_cast<std::uint32_t>(top))};
+                static_cast<int>(low & ((1u << kColumnBits) - 1)),
+                static_cast<int>(low >> kColumnBits)};
     }
 
 private:
@@ -201,8 +220,13 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     const std::uint32_t visit = s.current;
     Visit* cells = s.cells.data();
     auto costOf = [&](int at) {
+        // Chosen by a mask rather than a branch: whether a neighbour was seen is anyone's guess.
         const Visit& v = cells[at];
-        return v.stamp == visit ? v.cost : std::numeric_limits<float>::infinity();
+        const std::uint32_t seen = 0u - static_cast<std::uint32_t>(v.stamp == visit);
+        constexpr auto kUnseen =
+            std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity());
+        return std::bit_cast<float>((std::bit_cast<std::uint32_t>(v.cost) & seen) |
+                                    (kUnseen & ~seen));
     };
     auto cameFrom = [&](int at) {
         const Visit& v = cells[at];
@@ -219,17 +243,17 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     };
     const int start = index(sx, sy), goal = index(gx, gy);
     reach(start, 0.0f, -1);
-    open.push(h(sx, sy), start);
+    open.push(h(sx, sy), sx, sy);
     // The goal itself, or the visited cell closest to it.
     int best = start;
     float bestH = h(sx, sy);
     while (!open.empty()) {
-        const auto [f, at] = open.pop();
+        const auto [f, x, y] = open.pop();
+        const int at = index(x, y);
         if (at == goal) {
             best = goal;
             break;
         }
-        const int x = at % width_, y = at / width_;
         if (h(x, y) < bestH) bestH = h(x, y), best = at;
         const float here = costOf(at);
         if (f - h(x, y) > here + 1e-4f) continue;  // a stale entry
@@ -239,7 +263,7 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
             const float step = (dx != 0 && dy != 0) ? 1.41421356f : 1.0f;
             if (here + step < costOf(next)) {
                 reach(next, here + step, at);
-                open.push(here + step + h(x + dx, y + dy), next);
+                open.push(here + step + h(x + dx, y + dy), x + dx, y + dy);
             }
         }
     }
