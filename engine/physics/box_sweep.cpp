@@ -19,7 +19,13 @@ BoxSweep::BoxSweep(Vec2 origin, Vec2 size, float angleDegrees, Vec2 direction, f
     valid_ = true;
 
     box_.SetAsBox(toMeters(w) / 2, toMeters(h) / 2);
-    from_ = b2Transform(toB2(origin), b2Rot(toRadians(angleDegrees)));
+    // An unturned box (the common case) needs no sine and cosine: Box2D's of +0 are 0 and 1.
+    b2Rot turn;
+    if (angleDegrees == 0.0f && !std::signbit(angleDegrees))
+        turn.SetIdentity();
+    else
+        turn.Set(toRadians(angleDegrees));
+    from_ = b2Transform(toB2(origin), turn);
     travel_ = toB2(dir_ * distance);
     const b2Transform to(from_.p + travel_, from_.q);
     b2AABB a0, a1;
