@@ -156,6 +156,7 @@ void NavGrid::findSteps() {
     steps_.assign(blocked_.size(), 0);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
+            if (!free(x, y)) continue;  // never searched from
             std::uint8_t bits = 0;
             for (int k = 0; k < 8; ++k) {
                 const auto [dx, dy] = kSteps[k];

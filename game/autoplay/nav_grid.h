@@ -49,9 +49,9 @@ private:
     engine::Vec2 min_;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> blocked_;
-    // Per cell, the steps a search may take from it: bit k for the k-th neighbour in the order
-    // the search tries them (row by row from below), set when that cell is free and a diagonal
-    // step cuts no blocked corner.
+    // Per free cell, the steps a search may take from it: bit k for the k-th neighbour in the
+    // order the search tries them (row by row from below), set when that cell is free and a
+    // diagonal step cuts no blocked corner.
     std::vector<std::uint8_t> steps_;
     void findSteps();
     // path()'s search state, kept between calls so that a search neither allocates nor fills a
