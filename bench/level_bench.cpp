@@ -14,7 +14,6 @@
 // made or removed, nor was in the frame before (a made object allocates, and starts the next
 // frame with its routines).
 #include <benchmark/benchmark.h>
-#include <box2d/b2_settings.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -339,30 +339,15 @@ private:
     std::map<int, std::map<std::string, double>> lines_;
 };
 
-// The allocation count is only worth reading if it sees what the game allocates through each
-// way it has: operator new, and Box2D's own allocator in its shared library.
-bool countsEveryAllocation() {
-    const std::uint64_t start = bench::allocationCount();
-    auto made = std::make_unique<int>(1);
-    benchmark::DoNotOptimize(made.get());
-    if (bench::allocationCount() == start) {
-        std::fprintf(stderr, "level_bench: the allocation count misses operator new\n");
-        return false;
-    }
-    const std::uint64_t beforeBox2d = bench::allocationCount();
-    void* block = b2Alloc(64);
-    b2Free(block);
-    if (bench::allocationCount() == beforeBox2d) {
-        std::fprintf(stderr, "level_bench: the allocation count misses Box2D's b2Alloc\n");
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!countsEveryAllocation()) return 1;
+    // The allocation count is only worth reading if it sees every way the game allocates.
+    if (const std::string_view missed = bench::missedAllocator(); !missed.empty()) {
+        std::fprintf(stderr, "level_bench: the allocation count misses %.*s\n",
+                     static_cast<int>(missed.size()), missed.data());
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;

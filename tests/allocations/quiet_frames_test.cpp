@@ -55,6 +55,11 @@ private:
     std::uint64_t newest_ = 0;
 };
 
+// Without this, every other test here would pass for a count that sees nothing.
+TEST(AllocationCount, SeesOperatorNewAndBox2d) {
+    EXPECT_EQ(bench::missedAllocator(), "");
+}
+
 // A walled yard and a crowd made before the first step, running into the walls, into each
 // other and through triggers: contacts and overlapping pairs come and go in every step, more of
 // them than Box2D starts with room for.
