@@ -76,8 +76,9 @@ TEST(QuietSteps, ContactsComingAndGoingAllocateNothing) {
         }
         for (int i = 0; i < 60; ++i) {
             GameObject& o = world.create("Mover");
-            o.setPosition({-120.0f + 16.0f * static_cast<float>(i % 15),
-                           -45.0f + 30.0f * static_cast<float>(i / 15)});
+            const int row = i / 15, column = i % 15;
+            o.setPosition({-120.0f + 16.0f * static_cast<float>(column),
+                           -45.0f + 30.0f * static_cast<float>(row)});
             Body& b = o.add<Body>(BodyType::Dynamic);
             b.addCircle(5.0f, {}, i % 4 == 0);
             b.setVelocity({i % 3 ? 40.0f : -60.0f, i % 2 ? 90.0f : -70.0f});

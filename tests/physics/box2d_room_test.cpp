@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/box2d_room.h"
@@ -76,8 +77,9 @@ public:
         for (int i = 0; i < count; ++i, ++made_) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position.Set(-8.0f + 1.1f * static_cast<float>(made_ % 15),
-                             -4.0f + 1.3f * static_cast<float>(made_ / 15 % 7));
+            const int row = made_ / 15 % 7, column = made_ % 15;
+            def.position.Set(-8.0f + 1.1f * static_cast<float>(column),
+                             -4.0f + 1.3f * static_cast<float>(row));
             def.linearVelocity.Set(made_ % 3 == 0 ? 3.0f : -2.0f, made_ % 2 ? 2.5f : -1.5f);
             b2Body* body = world_.CreateBody(&def);
             b2CircleShape circle;
@@ -150,12 +152,12 @@ Outcome play(Prepare&& prepare) {
 TEST(Box2dRoom, GrowingAnEmptyBroadPhaseChangesNoResult) {
     const Outcome plain = play([](b2World&) {});
     // Small room and large, the second far past anything the crowd needs.
-    for (auto [proxies, pairs] : {std::pair{16, 40}, std::pair{256, 1024}}) {
+    for (const std::pair<int, int>& room : {std::pair{16, 40}, std::pair{256, 1024}}) {
         const Outcome grown = play([&](b2World& world) {
-            EXPECT_TRUE(growBroadPhase(world, proxies, pairs));
+            EXPECT_TRUE(growBroadPhase(world, room.first, room.second));
             EXPECT_EQ(world.GetProxyCount(), 0);
         });
-        EXPECT_TRUE(grown == plain) << proxies << " proxies, " << pairs << " pairs";
+        EXPECT_TRUE(grown == plain) << room.first << " proxies, " << room.second << " pairs";
     }
     // The crowd has contacts to compare, past the tree's first 16 nodes.
     EXPECT_GT(plain.contacts.size(), 40u);
