@@ -394,11 +394,16 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
+    findAllWithTag(tag, out);
+    return out;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
     auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return out;
+    if (it == byTag_.end()) return;
     for (GameObject* o : it->second)
         if (!o->removed_ && o->activeInHierarchy_) out.push_back(o);
-    return out;
 }
 
 std::size_t World::countWithTag(std::string_view tag) const {

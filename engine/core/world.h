@@ -162,6 +162,8 @@ public:
     // First active object with the tag, in creation order; nullptr when none.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The same into `out`, whose room is kept: for a caller that looks every frame.
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     std::size_t countWithTag(std::string_view tag) const;
     // First object of that name that is not removed (active or not), in creation order.
     GameObject* find(std::string_view name) const;

@@ -76,6 +76,8 @@ PhysicsWorld::PhysicsWorld()
     begun_.reserve(kContactRoom);
     delivering_.reserve(kContactRoom);
     found_.reserve(kCandidateRoom);
+    growBroadPhase(*world_, kRoomForProxies, kRoomForPairs);
+    contactRoom_.keep(*world_, kRoomForContacts);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -118,6 +120,9 @@ void PhysicsWorld::add(Body& body) {
     // Any body may move in a later step (one shown again, one no longer static): the room for
     // them is made now, while objects are being made anyway.
     if (moving_.capacity() < bodies_.size()) moving_.reserve(bodies_.capacity());
+    // Likewise the contacts the new body may make, whatever the step in which it makes them.
+    contactRoom_.keep(
+        *world_, std::max(kRoomForContacts, static_cast<std::size_t>(world_->GetProxyCount())));
 }
 
 void PhysicsWorld::erase(Body& body) {

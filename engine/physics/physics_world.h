@@ -13,6 +13,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/physics/box2d_room.h"
 #include "engine/physics/cast_grid.h"
 
 class b2Body;
@@ -111,6 +112,7 @@ private:
     b2Body& ground();
 
     std::unique_ptr<b2World> world_;
+    ContactRoom contactRoom_;
     b2Body* ground_ = nullptr;  // owned by world_; holds the shapes of every static body
     std::unique_ptr<ContactCollector> collector_;
     std::vector<Body*> bodies_;
