@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
 #include "engine/physics/box2d_units.h"
+#include "engine/physics/fixture_data.h"
 
 namespace engine::physics {
 
@@ -18,31 +19,6 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr std::size_t kContactRoom = 256;
 constexpr std::size_t kCandidateRoom = 512;
-
-Collider* colliderOf(b2Fixture* f) {
-    // Box2D keeps a fixture's user data as an integer; the pointer it holds was ours.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
-}
-
-bool filtersMeet(const b2Fixture* a, const b2Fixture* b) {
-    const b2Filter& fa = a->GetFilterData();
-    const b2Filter& fb = b->GetFilterData();
-    return (fa.maskBits & fb.categoryBits) != 0 && (fb.maskBits & fa.categoryBits) != 0;
-}
-
-// Collects every fixture whose box overlaps the query's.
-class FixtureList final : public b2QueryCallback {
-public:
-    explicit FixtureList(std::vector<b2Fixture*>& found) : found_(found) {}
-    bool ReportFixture(b2Fixture* fixture) override {
-        found_.push_back(fixture);
-        return true;
-    }
-
-private:
-    std::vector<b2Fixture*>& found_;
-};
 
 }  // namespace
 
@@ -115,6 +91,7 @@ void PhysicsWorld::add(Body& body) {
     boxesChanged();
     body.slot_ = bodies_.size();
     bodies_.push_back(&body);
+    if (body.swept_) ++sweptBodies_;
     // Any body may move in a later step (one shown again, one no longer static): the room for
     // them is made now, while objects are being made anyway.
     if (moving_.capacity() < bodies_.size()) moving_.reserve(bodies_.capacity());
@@ -124,6 +101,7 @@ void PhysicsWorld::erase(Body& body) {
     std::size_t slot = body.slot_;
     if (slot >= bodies_.size() || bodies_[slot] != &body) return;
     boxesChanged();
+    if (body.swept_) --sweptBodies_;
     bodies_[slot] = bodies_.back();
     bodies_[slot]->slot_ = slot;
     bodies_.pop_back();
@@ -141,14 +119,16 @@ void PhysicsWorld::fixedStep(World& world, double dt) {
     ++steps_;
     for (Body* b : bodies_) {
         const b2Body* body = b->body_;
-        if (b->onGround_ || !body->IsEnabled()) continue;
+        if (b->onGround_ || !(b->swept_ ? b->inWorld() : body->IsEnabled())) continue;
         const b2Vec2& p = body->GetPosition();
         moving_.push_back({b, {p.x, p.y}});
         b->drawnFrom_ = fromB2(p);
         b->drawnStep_ = steps_;
     }
     movingListed_ = true;
+    if (sweptBodies_ > 0) touchSweptBodies();
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    if (sweptBodies_ > 0) moveSweptBodies(static_cast<float>(dt));
     movingBoxesChanged();
     syncOut();
     sweepFastBodies();
@@ -179,6 +159,8 @@ void PhysicsWorld::syncIn() {
             boxesChanged();
         } else {
             b->body_->SetTransform(toB2(p), toRadians(r));
+            // The swept bodies' contacts are found before the step, where this one stands now.
+            if (sweptBodies_ > 0) movingBoxesChanged();
         }
     }
 }
@@ -220,6 +202,7 @@ void PhysicsWorld::sweepFastBodies() {
             found_.clear();
             FixtureList query(found_);
             world_->QueryAABB(&query, swept);
+            if (sweptBodies_ > 0) appendSweptFixtures(swept, found_);
 
             b2DistanceProxy moving;
             moving.Set(shape, 0);
@@ -306,6 +289,7 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
         found_.clear();
         FixtureList query(found_);
         world_->QueryAABB(&query, swept);
+        if (sweptBodies_ > 0) appendSweptFixtures(swept, found_);
     }
 
     // Likewise a candidate whose box is clear of the cast box where it starts cannot overlap it.
@@ -317,7 +301,7 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
     cast.Set(&box, 0);
     for (b2Fixture* g : found_) {
         if (!(g->GetFilterData().categoryBits & layerMask)) continue;
-        const b2AABB& bounds = g->GetAABB(0);
+        const b2AABB bounds = boundsOf(*g);
         if (!banded && outsideBand(bounds)) continue;
         Collider* c = colliderOf(g);
         GameObject* object = &c->body().object();
@@ -351,7 +335,7 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
 void PhysicsWorld::fileBoxes() const {
     auto fileBody = [](CastGrid& grid, const Body& b) {
         for (const auto& c : b.colliders_)
-            if (c->fixture_) grid.add(c->fixture_, c->fixture_->GetAABB(0));
+            if (c->fixture_) grid.add(c->fixture_, boundsOf(*c->fixture_));
     };
     if (!staticFiled_) {
         staticGrid_.clear();
@@ -367,7 +351,8 @@ void PhysicsWorld::fileBoxes() const {
                 fileBody(movingGrid_, *m.body);
         } else {
             for (const Body* b : bodies_)
-                if (!b->onGround_ && b->body_->IsEnabled()) fileBody(movingGrid_, *b);
+                if (!b->onGround_ && (b->swept_ ? b->inWorld() : b->body_->IsEnabled()))
+                    fileBody(movingGrid_, *b);
         }
         movingGrid_.finish();
     }

@@ -13,6 +13,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/physics/body.h"
 #include "engine/physics/cast_grid.h"
 
 class b2Body;
@@ -83,6 +84,13 @@ private:
     void syncIn();
     void syncOut();
     void sweepFastBodies();
+    // Bodies that the world sweeps itself (Body::setSwept): their contacts where everything
+    // stands before Box2D's step, as Box2D finds its own, then their moves over the step.
+    void touchSweptBodies();
+    void moveSweptBodies(float dt);
+    // The bounds of a fixture where its body stands, swept bodies included.
+    static b2AABB boundsOf(const b2Fixture& fixture);
+    void appendSweptFixtures(const b2AABB& area, std::vector<b2Fixture*>& out) const;
     void noteBegin(Collider& a, Collider& b);
     // Box2D's boxes may have changed: of the moving bodies only, or of any (a body made,
     // removed, shown, hidden, retyped or given a collider, or a static body moved).
@@ -125,6 +133,9 @@ private:
     std::vector<std::string> layerNames_;
     World* owner_ = nullptr;
     std::uint64_t steps_ = 0;
+    std::uint64_t presences_ = 0;
+    std::size_t sweptBodies_ = 0;
+    std::vector<Body::Touch> touches_;  // a swept body's touches as they are found, kept for room
 };
 
 }  // namespace engine::physics
