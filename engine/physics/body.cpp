@@ -159,7 +159,7 @@ void Body::onEnable() {
     else if (!swept_)
         body_->SetEnabled(true);
     renewPresence();
-    physics_->boxesChanged();
+    physics_->boxesChanged(*this);
 }
 
 void Body::onDisable() {
@@ -170,7 +170,7 @@ void Body::onDisable() {
     else if (!swept_)
         body_->SetEnabled(false);
     touching_.clear();
-    physics_->boxesChanged();
+    physics_->boxesChanged(*this);
 }
 
 void Body::onDestroy() {
@@ -271,7 +271,7 @@ void Body::createFixture(Collider& c) {
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     c.fixture_ = body_->CreateFixture(&def);
     renewPresence();
-    physics_->boxesChanged();
+    physics_->boxesChanged(*this);
 }
 
 // Box2D only lets two bodies touch when one of them is dynamic. A body made only of triggers
@@ -307,7 +307,7 @@ void Body::refreshBodyType() {
         return;
     }
     body_->SetType(wanted);
-    physics_->boxesChanged();
+    physics_->boxesChanged(*this);
 }
 
 }  // namespace engine::physics

@@ -88,7 +88,7 @@ void PhysicsWorld::collidersMade(std::size_t count) {
 }
 
 void PhysicsWorld::add(Body& body) {
-    boxesChanged();
+    boxesChanged(body);
     body.slot_ = bodies_.size();
     bodies_.push_back(&body);
     if (body.swept_) ++sweptBodies_;
@@ -100,7 +100,7 @@ void PhysicsWorld::add(Body& body) {
 void PhysicsWorld::erase(Body& body) {
     std::size_t slot = body.slot_;
     if (slot >= bodies_.size() || bodies_[slot] != &body) return;
-    boxesChanged();
+    boxesChanged(body);
     if (body.swept_) --sweptBodies_;
     bodies_[slot] = bodies_.back();
     bodies_[slot]->slot_ = slot;
@@ -241,7 +241,11 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
 
     b2PolygonShape box;
     box.SetAsBox(toMeters(w) / 2, toMeters(h) / 2);
-    b2Transform from(toB2(origin), b2Rot(toRadians(angleDegrees)));
+    // Most casts are not turned; the sine and cosine of 0 are known without asking for them.
+    b2Rot turn;
+    turn.SetIdentity();
+    if (angleDegrees != 0.0f) turn.Set(toRadians(angleDegrees));
+    b2Transform from(toB2(origin), turn);
     b2Vec2 travel = toB2(dir * distance);
     b2Transform to(from.p + travel, from.q);
     b2AABB a0, a1, swept;

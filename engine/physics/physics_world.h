@@ -100,6 +100,13 @@ private:
         movingFiled_ = false;
         movingListed_ = false;
     }
+    // One body's boxes changed: only the grid that files it is stale (a shot fired or gone
+    // leaves the walls' grid as it was).
+    void boxesChanged(const Body& body) {
+        if (body.onGround_) boxesChanged();
+        movingFiled_ = false;
+        movingListed_ = false;
+    }
     void fileBoxes() const;
     // Colliders made or given up, so the grids have room for all of them, shown or hidden.
     void collidersMade(std::size_t count);
