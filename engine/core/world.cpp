@@ -147,6 +147,10 @@ void World::forEachLive(std::uint32_t hook, Hook&& call) {
 
 void World::runStarts() {
     flushAwakes();
+    // Behaviours left waiting (on hidden objects) start only once something wakes or shows
+    // one; until then the list is not walked again every frame and step.
+    if (!startsDue_) return;
+    startsDue_ = false;
     bool waiting = false;
     // Starts may create objects; their behaviours join the list and start in the same pass.
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -255,12 +259,14 @@ void World::registerBehaviour(GameObject& object, Behaviour& behaviour, std::uin
     entries_.push_back(Entry{&behaviour, &object, hooks});
     pendingAwake_.push_back(&behaviour);
     pendingStart_.push_back(&behaviour);
+    startsDue_ = true;
     // Outside a batch the awake waits for the end of the current frame step (or, between frames,
     // the start of the next frame), so the creator can set fields first.
 }
 
 void World::flushAwakes() {
     if (batchDepth_ > 0) return;
+    if (!pendingAwake_.empty()) startsDue_ = true;
     // Awake may create more objects; they are appended and woken in the same pass.
     for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
         Behaviour* b = pendingAwake_[i];
@@ -292,6 +298,7 @@ void World::onMarkedRemoved(GameObject& object) {
 void World::onActiveChanged(GameObject& object, bool activeInHierarchy) {
     touchStructure();
     if (object.removed_) return;
+    if (activeInHierarchy) startsDue_ = true;
     for (auto& b : object.behaviours_) {
         if (!b->awoken_) continue;
         if (activeInHierarchy)

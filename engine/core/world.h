@@ -313,6 +313,7 @@ private:
     std::vector<Behaviour*> routineOwners_;
     std::vector<std::function<void()>> posted_;
     bool anyRemoved_ = false;
+    bool startsDue_ = false;  // pendingStart_ may hold a behaviour that can start now
     int batchDepth_ = 0;
 
     std::map<int, SceneBuilder> scenes_;
