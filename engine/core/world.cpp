@@ -137,9 +137,9 @@ template <class Hook>
 void World::forEachLive(std::uint32_t hook, Hook&& call) {
     // Behaviours added meanwhile land at the end unstarted and are skipped; removals are only
     // marked until step 8, so indices stay put.
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!(e.hooks & hook)) continue;
+    const std::vector<Entry>& entries = hooked_[listOf(hook)];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
         if (e.object->removed_ || !e.object->activeInHierarchy_ || !e.behaviour->started_) continue;
         call(*e.behaviour);
     }
@@ -256,7 +256,8 @@ void World::leaveBatch() {
 
 void World::registerBehaviour(GameObject& object, Behaviour& behaviour, std::uint32_t hooks) {
     touchStructure();
-    entries_.push_back(Entry{&behaviour, &object, hooks});
+    for (std::uint32_t hook : kListedHooks)
+        if (hooks & hook) hooked_[listOf(hook)].push_back(Entry{&behaviour, &object});
     pendingAwake_.push_back(&behaviour);
     pendingStart_.push_back(&behaviour);
     startsDue_ = true;
@@ -320,7 +321,8 @@ void World::freeRemoved() {
     anyRemoved_ = false;
     touchStructure();
     auto dead = [](const GameObject* o) { return o->removed_; };
-    std::erase_if(entries_, [&](const Entry& e) { return dead(e.object); });
+    for (std::vector<Entry>& entries : hooked_)
+        std::erase_if(entries, [&](const Entry& e) { return dead(e.object); });
     std::erase_if(pendingStart_, [&](Behaviour* b) { return b && dead(b->object_); });
     std::erase_if(routineOwners_, [&](Behaviour* b) { return dead(b->object_); });
 
