@@ -305,9 +305,9 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
     cast.Set(&box, 0);
     for (b2Fixture* g : found_) {
         if (!(g->GetFilterData().categoryBits & layerMask)) continue;
-        const b2AABB bounds = boundsOf(*g);
-        if (!banded && outsideBand(bounds)) continue;
         Collider* c = colliderOf(g);
+        const b2AABB bounds = boundsOf(c->body(), *g);
+        if (!banded && outsideBand(bounds)) continue;
         GameObject* object = &c->body().object();
         if (object->removed() || !object->activeInHierarchy()) continue;
         const b2Transform& xg = g->GetBody()->GetTransform();
@@ -339,7 +339,7 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
 void PhysicsWorld::fileBoxes() const {
     auto fileBody = [](CastGrid& grid, const Body& b) {
         for (const auto& c : b.colliders_)
-            if (c->fixture_) grid.add(c->fixture_, boundsOf(*c->fixture_));
+            if (c->fixture_) grid.add(c->fixture_, boundsOf(b, *c->fixture_));
     };
     if (!staticFiled_) {
         staticGrid_.clear();

@@ -88,8 +88,8 @@ private:
     // stands before Box2D's step, as Box2D finds its own, then their moves over the step.
     void touchSweptBodies();
     void moveSweptBodies(float dt);
-    // The bounds of a fixture where its body stands, swept bodies included.
-    static b2AABB boundsOf(const b2Fixture& fixture);
+    // The bounds of a fixture of `body` where the body stands, swept bodies included.
+    static b2AABB boundsOf(const Body& body, const b2Fixture& fixture);
     void appendSweptFixtures(const b2AABB& area, std::vector<b2Fixture*>& out) const;
     void noteBegin(Collider& a, Collider& b);
     // Box2D's boxes may have changed: of the moving bodies only, or of any (a body made,

@@ -12,8 +12,8 @@
 
 namespace engine::physics {
 
-b2AABB PhysicsWorld::boundsOf(const b2Fixture& fixture) {
-    if (!colliderOf(&fixture)->body().swept_) return fixture.GetAABB(0);
+b2AABB PhysicsWorld::boundsOf(const Body& body, const b2Fixture& fixture) {
+    if (!body.swept_) return fixture.GetAABB(0);
     // Box2D keeps no box for a body that is switched off.
     b2AABB box;
     fixture.GetShape()->ComputeAABB(&box, fixture.GetBody()->GetTransform(), 0);
@@ -24,7 +24,7 @@ void PhysicsWorld::appendSweptFixtures(const b2AABB& area, std::vector<b2Fixture
     for (const Body* b : bodies_) {
         if (!b->swept_ || !b->inWorld()) continue;
         for (const auto& c : b->colliders_)
-            if (c->fixture_ && b2TestOverlap(boundsOf(*c->fixture_), area))
+            if (c->fixture_ && b2TestOverlap(boundsOf(*b, *c->fixture_), area))
                 out.push_back(c->fixture_);
     }
 }
@@ -45,7 +45,7 @@ void PhysicsWorld::touchSweptBodies() {
             const b2Fixture* f = c.fixture_;
             if (!f) continue;
             // Box2D's overlap test allows a hair of slop that the tight boxes do not.
-            b2AABB area = boundsOf(*f);
+            b2AABB area = boundsOf(b, *f);
             area.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
             area.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
             found_.clear();
