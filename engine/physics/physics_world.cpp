@@ -160,7 +160,12 @@ void PhysicsWorld::syncIn() {
         } else {
             b->body_->SetTransform(toB2(p), toRadians(r));
             // The swept bodies' contacts are found before the step, where this one stands now.
-            if (sweptBodies_ > 0) movingBoxesChanged();
+            if (sweptBodies_ > 0) {
+                if (!b->swept_)
+                    movingBoxesChanged();
+                else if (movingFiled_)
+                    movedSwept_.push_back(b);
+            }
         }
     }
 }
@@ -348,6 +353,7 @@ void PhysicsWorld::fileBoxes() const {
         staticGrid_.finish();
     }
     if (!movingFiled_) {
+        movedSwept_.clear();
         movingGrid_.clear();
         if (movingListed_) {
             // Only the step moved them: the bodies it moved are the ones to file.

@@ -143,6 +143,9 @@ private:
     std::uint64_t presences_ = 0;
     std::size_t sweptBodies_ = 0;
     std::vector<Body::Touch> touches_;  // a swept body's touches as they are found, kept for room
+    // Swept bodies put somewhere by hand since the moving grid was filed (a shot fired again):
+    // the grid needs filing again only if swept bodies can meet them.
+    mutable std::vector<Body*> movedSwept_;
 };
 
 }  // namespace engine::physics

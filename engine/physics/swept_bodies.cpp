@@ -33,6 +33,18 @@ void PhysicsWorld::appendSweptFixtures(const b2AABB& area, std::vector<b2Fixture
 // everything, and reports one as begun when its shapes touch and did not at the last look; a
 // swept body is looked at in the same way, against whatever the casts see.
 void PhysicsWorld::touchSweptBodies() {
+    if (!movedSwept_.empty() && movingFiled_) {
+        std::uint16_t sweptMeet = 0;
+        for (const Moving& m : moving_)
+            if (m.body->swept_)
+                for (const auto& c : m.body->colliders_)
+                    if (c->fixture_) sweptMeet |= c->fixture_->GetFilterData().maskBits;
+        for (const Body* moved : movedSwept_)
+            for (const auto& c : moved->colliders_)
+                if (c->fixture_ && (c->fixture_->GetFilterData().categoryBits & sweptMeet))
+                    movingBoxesChanged();
+    }
+    movedSwept_.clear();
     fileBoxes();
     auto everything = [](const b2AABB&) { return true; };
     for (const Moving& m : moving_) {

@@ -114,6 +114,8 @@ TEST(SweptBody, MeetsAndMovesAsABox2DTriggerWould) {
              // A cast between steps looks at the bodies where the step left them.
              PhysicsWorld::of(t.w()).boxCast({0, 0}, {1, 1}, 0, {1, 0}, 1);
              if (step == 15) t.w().find("bot")->setPosition({-5, -5});
+             // The later made of two swept bodies put onto the other, which looks after them.
+             if (step == 35) t.w().find("mine")->setPosition(shot.position());
              if (step == 5 || step == 20) shot.setPosition({5, 5});
              if (step == 10) shot.setPosition({0, 0});
              if (step == 25) wall.hide();
