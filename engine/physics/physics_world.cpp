@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
@@ -254,8 +255,18 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
     b2Vec2 travel = toB2(dir * distance);
     b2Transform to(from.p + travel, from.q);
     b2AABB a0, a1, swept;
-    box.ComputeAABB(&a0, from, 0);
-    box.ComputeAABB(&a1, to, 0);
+    if (angleDegrees == 0.0f) {
+        // Unturned, the box's bounds are its corners and skin, the very figures Box2D finds by
+        // turning each corner.
+        const b2Vec2 half(toMeters(w) / 2, toMeters(h) / 2), skin(box.m_radius, box.m_radius);
+        for (auto [xf, bounds] : {std::pair{&from, &a0}, std::pair{&to, &a1}}) {
+            bounds->lowerBound = xf->p - half - skin;
+            bounds->upperBound = xf->p + half + skin;
+        }
+    } else {
+        box.ComputeAABB(&a0, from, 0);
+        box.ComputeAABB(&a1, to, 0);
+    }
     swept.Combine(a0, a1);
 
     // A candidate whose box lies wholly beside the band the box sweeps (across the cast) or
