@@ -165,6 +165,12 @@ PlayerOptions playerOptions(const engine::World& world) {
     return readOptions(world.store(), settings ? *settings : Settings{});
 }
 
+std::int32_t playerOption(const engine::World& world, Option option) {
+    if (const auto v = storedValue(world.store(), option, nullptr)) return *v;
+    const Settings* settings = world.service<Settings>();
+    return valueOf(defaultOptions(settings ? *settings : Settings{}), option);
+}
+
 void changeOption(engine::World& world, Option option, int step) {
     PlayerOptions o = playerOptions(world);
     const std::int32_t value = changed(valueOf(o, option), option, step);

@@ -165,38 +165,47 @@ void ThreatMarkersController::lateTick() {
     engine::ui::Canvas* canvas = object().get<engine::ui::Canvas>();
     PlayerMainController* soldier = PlayerMainController::instance.get();
     auto* render = world().system<engine::render::RenderSystem>();
-    // Nothing below moves the camera: one view serves every bot.
-    std::optional<engine::render::ScreenView> view;
-    auto toCanvas = [&](Vec2 worldPoint) -> std::optional<Vec2> {
-        const Vec2 pixel = view->toScreen(worldPoint);
-        return canvas->toCanvas(pixel.x, pixel.y);
-    };
-    if (canvas && soldier && render && levelInPlay(world(), *soldier, object()))
-        view = render->screenView(world());
-    const std::optional<Vec2> from = view ? toCanvas(soldier->object().position()) : std::nullopt;
-    if (from) {
-        const Rect screen = canvas->fullRect();
-        const Rect safe = canvas->safeRect();
-        const Rect lane = inset(safe, kEdgeGap + kMarkerSize / 2);
+    if (canvas && soldier && render && levelInPlay(world(), *soldier, object())) {
+        // The view, the soldier's place on the canvas and the HUD's rectangles are worked out at
+        // the first bot within its range: most frames have none. Nothing here moves the camera
+        // or the HUD, so one of each serves every bot.
+        std::optional<engine::render::ScreenView> view;
+        bool lookedAtScreen = false;
+        Vec2 from;
+        Rect screen, safe, lane;
         std::vector<Rect> blocked;
-        for (const engine::ObjectHandle& h : keepClear)
-            if (GameObject* o = h.get(); o && o->activeInHierarchy())
-                if (const auto* r = o->get<engine::ui::UiRect>()) blocked.push_back(r->rect());
+        auto toCanvas = [&](Vec2 worldPoint) {
+            const Vec2 pixel = view->toScreen(worldPoint);
+            return canvas->toCanvas(pixel.x, pixel.y);
+        };
+        auto lookAtScreen = [&] {
+            lookedAtScreen = true;
+            view = render->screenView(world());
+            if (!view) return;
+            from = toCanvas(soldier->object().position());
+            screen = canvas->fullRect();
+            safe = canvas->safeRect();
+            lane = inset(safe, kEdgeGap + kMarkerSize / 2);
+            for (const engine::ObjectHandle& h : keepClear)
+                if (GameObject* o = h.get(); o && o->activeInHierarchy())
+                    if (const auto* r = o->get<engine::ui::UiRect>()) blocked.push_back(r->rect());
+        };
         const Vec2 soldierAt = soldier->object().position();
         for (GameObject* bot : world().findAllWithTag(tags::botAI)) {
             const std::optional<float> range = kinds_.liveFiringRange(*bot);
             if (!range || engine::distance(bot->position(), soldierAt) > *range) continue;
-            const std::optional<Vec2> at = toCanvas(bot->position());
-            if (!at) continue;
-            const bool hidden = !screen.contains(*at) ||
-                                std::any_of(blocked.begin(), blocked.end(),
-                                            [&](const Rect& r) { return r.contains(*at); });
+            if (!lookedAtScreen) lookAtScreen();
+            if (!view) break;
+            const Vec2 at = toCanvas(bot->position());
+            const bool hidden =
+                !screen.contains(at) || std::any_of(blocked.begin(), blocked.end(),
+                                                    [&](const Rect& r) { return r.contains(at); });
             if (!hidden) continue;
-            const Vec2 towards = *at - *from;
-            const std::optional<EdgeExit> exit = edgeExit(lane, *from, towards);
+            const Vec2 towards = at - from;
+            const std::optional<EdgeExit> exit = edgeExit(lane, from, towards);
             if (!exit) continue;
             GameObject& m = marker(used++, *canvas);
-            const Vec2 c = clearOf(exit->point, *from, lane, blocked);
+            const Vec2 c = clearOf(exit->point, from, lane, blocked);
             m.get<engine::ui::UiRect>()->position = c - Vec2{safe.x, safe.y};
             m.get<engine::ui::Image>()->rotation = static_cast<float>(engine::angleOf(towards));
             m.show();
