@@ -167,8 +167,11 @@ PlayerOptions playerOptions(const engine::World& world) {
 
 std::int32_t playerOption(const engine::World& world, Option option) {
     if (const auto v = storedValue(world.store(), option, nullptr)) return *v;
-    const Settings* settings = world.service<Settings>();
-    return valueOf(defaultOptions(settings ? *settings : Settings{}), option);
+    if (const Settings* settings = world.service<Settings>())
+        return valueOf(defaultOptions(*settings), option);
+    // The built-in settings never change: made once, not every frame.
+    static const PlayerOptions builtIn = defaultOptions(Settings{});
+    return valueOf(builtIn, option);
 }
 
 void changeOption(engine::World& world, Option option, int step) {
