@@ -23,11 +23,7 @@ const Camera* firstCamera(const World& world) {
     return nullptr;
 }
 
-struct View {
-    Vec2 centre;
-    float pixelsPerUnit;
-    float width, height;
-};
+using View = ScreenView;
 
 // Where the camera stands as drawn: with the drawn motion of the object it follows between steps.
 Vec2 drawnPosition(const Camera& camera) {
@@ -48,8 +44,7 @@ std::optional<View> viewOf(const Camera* camera, float width, float height) {
 }
 
 Vec2 toScreen(const View& v, Vec2 p) {
-    return {(p.x - v.centre.x) * v.pixelsPerUnit + v.width / 2,
-            v.height / 2 - (p.y - v.centre.y) * v.pixelsPerUnit};
+    return v.toScreen(p);
 }
 
 void drawWorld(const World& world, Backend& backend, const View& view,
@@ -132,6 +127,10 @@ std::optional<Vec2> RenderSystem::worldToScreen(World& world, Vec2 worldPoint) c
     auto view = viewFor(backend_, world, activeCamera(world));
     if (!view) return std::nullopt;
     return toScreen(*view, worldPoint);
+}
+
+std::optional<ScreenView> RenderSystem::screenView(World& world) const {
+    return viewFor(backend_, world, activeCamera(world));
 }
 
 std::optional<Vec2> RenderSystem::screenToWorld(World& world, Vec2 pixel) const {

@@ -24,6 +24,18 @@ public:
     virtual void paintScreen(World& world, Backend& backend) = 0;
 };
 
+// A camera's view on a screen: world points to pixels (top-left origin) as the frame stands.
+struct ScreenView {
+    Vec2 centre;
+    float pixelsPerUnit;
+    float width, height;
+
+    Vec2 toScreen(Vec2 p) const {
+        return {(p.x - centre.x) * pixelsPerUnit + width / 2,
+                height / 2 - (p.y - centre.y) * pixelsPerUnit};
+    }
+};
+
 class RenderSystem final : public System {
 public:
     static RenderSystem& of(World& world);
@@ -41,6 +53,9 @@ public:
     // The first active camera's mapping between world units and screen pixels.
     std::optional<Vec2> worldToScreen(World& world, Vec2 worldPoint) const;
     std::optional<Vec2> screenToWorld(World& world, Vec2 pixel) const;
+    // The same mapping, for a reader of many points in one frame; none without a camera. Stale
+    // once the camera or what it follows moves.
+    std::optional<ScreenView> screenView(World& world) const;
 
     // Drawn over everything else, last in every frame (the ad view).
     void setOverlay(std::function<void(World&, Backend&)> overlay) {

@@ -415,6 +415,9 @@ void UiSystem::releaseCoveredSticks(World& world) {
 }
 
 void UiSystem::gatherSticks(const World& world) {
+    if (sticksWorld_ == &world && sticksVersion_ == world.structureVersion()) return;
+    sticksWorld_ = &world;
+    sticksVersion_ = world.structureVersion();
     visibleOf(drawOrder(world), sticks_);
 }
 

@@ -1,6 +1,7 @@
 // Routes the platform's input to the widgets: hit tests, taps, sticks, text, keys, gamepad.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -150,7 +151,10 @@ private:
     mutable std::vector<std::pair<ObjectHandle, ObjectHandle>> focusByPanel_;
     mutable std::vector<GameObject*> scope_;  // kept for its room
     mutable WidgetTree tree_;
-    std::vector<Stick*> sticks_;        // kept for its room
+    // Worked out again only when the object tree has changed: input asks for them twice a frame.
+    std::vector<Stick*> sticks_;
+    const World* sticksWorld_ = nullptr;
+    std::uint64_t sticksVersion_ = 0;
     std::vector<GameObject*> painted_;  // the frame's widgets, kept for their room
 };
 

@@ -11,6 +11,7 @@
 #include "engine/store/profile_store.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "game/autoplay/target_choice.h"
 #include "game/core/keys.h"
 #include "game/core/tags.h"
 #include "game/enemies/bots.h"
@@ -344,24 +345,30 @@ void AutoplayAgent::fight(engine::World& world) {
     // The target: the nearest bot that can be shot, those near the guarded objective first;
     // the vehicle when no bot is close.
     Target target;
-    float bestScore = 1e9f;
+    constexpr float kOutOfChoice = 1e9f;  // a score no bot reaches
     const bool haveBombs = me->numBomb >= 1.0f;
+    std::vector<GameObject*> bots;
+    std::vector<ScoredBot> scored;
     for (GameObject* bot : world.findAllWithTag(tags::botAI)) {
         if (!bot->activeInHierarchy()) continue;
-        const float d = length(bot->position() - me2);
-        float score = d;
+        float score = length(bot->position() - me2);
         if (guard) score = std::min(score, length(bot->position() - guard->position()));
-        // A wall in the way only adds to the score: past the best already, the bot is out
-        // whatever else is true of it, and the costlier questions need not be asked.
-        if (!(score < bestScore) || dying(*bot)) continue;
-        const bool shield = bot->get<BotKhienController>() != nullptr;
-        if (shield && !haveBombs) continue;  // bullets do nothing to it
-        const bool clear = NavGrid::clearShot(world, me2, bot->position(), kShotWidth, bot);
-        if (!clear) score += 6.0f;
-        if (score < bestScore) {
-            bestScore = score;
-            target = Target{bot, d, shield, false, clear};
+        if (score < kOutOfChoice) {
+            scored.push_back({score, bots.size()});
+            bots.push_back(bot);
         }
+    }
+    auto ask = [&](std::size_t order) -> std::optional<bool> {
+        GameObject& bot = *bots[order];
+        if (dying(bot)) return std::nullopt;
+        // Bullets do nothing to a shield.
+        if (bot.get<BotKhienController>() && !haveBombs) return std::nullopt;
+        return NavGrid::clearShot(world, me2, bot.position(), kShotWidth, &bot);
+    };
+    if (const std::optional<Choice> c = lowestScore(scored, 6.0f, kOutOfChoice, ask)) {
+        GameObject* bot = bots[c->order];
+        target = Target{bot, length(bot->position() - me2),
+                        bot->get<BotKhienController>() != nullptr, false, c->clear};
     }
     if (vehicle && (!target.object || target.distance > 9.0f))
         target = Target{vehicle, length(vehicle->position() - me2), false, true};

@@ -169,6 +169,15 @@ PlayerOptions playerOptions(const engine::World& world) {
     return readOptions(world.store(), defaults);
 }
 
+std::int32_t playerOption(const engine::World& world, Option option) {
+    if (const auto v = storedValue(world.store(), option, nullptr)) return *v;
+    if (const Settings* settings = world.service<Settings>())
+        return valueOf(defaultOptions(*settings), option);
+    // The built-in settings never change: made once, not every frame.
+    static const PlayerOptions builtIn = defaultOptions(Settings{});
+    return valueOf(builtIn, option);
+}
+
 void changeOption(engine::World& world, Option option, int step) {
     PlayerOptions o = playerOptions(world);
     const std::int32_t value = changed(valueOf(o, option), option, step);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,8 @@ PlayerOptions readOptions(const engine::ProfileStore& store, const Settings& set
                           std::vector<std::string>* problems = nullptr);
 // Through the world's store, over its settings (the built-in defaults when it has none).
 PlayerOptions playerOptions(const engine::World& world);
+// One option as playerOptions gives it, from its own key alone: for readers that ask every frame.
+std::int32_t playerOption(const engine::World& world, Option option);
 
 // A volume moves by `step` steps within 0..100; a flag turns over (whatever `step`); the frame cap
 // goes to the next cap on offer (`step` > 0) or the one before, round the end. The one key is

@@ -27,7 +27,7 @@ void ControlSides::tick() {
 }
 
 void ControlSides::follow() {
-    const bool left = playerOptions(world()).leftHandedSticks;
+    const bool left = playerOption(world(), Option::LeftHandedSticks) != 0;
     if (left == mirrored_) return;
     mirrored_ = left;
     for (const engine::ObjectHandle& h : widgets)

@@ -28,14 +28,29 @@ struct BotReading {
     bool dead = false;
 };
 
-// The behaviour, of the exact type `type`, read as the `kind`-th kind of bot if it is one, and if
-// no kind before it has been found.
 template <class Bot>
-void read(const engine::Behaviour& behaviour, const std::type_info& type, int kind, int& found,
-          BotReading& out) {
-    if (kind >= found || type != typeid(Bot)) return;
-    found = kind;
-    out = {Bot::kStats.soldierRange, static_cast<const Bot&>(behaviour).flagDie};
+BotReading readAs(const engine::Behaviour& behaviour) {
+    return {Bot::kStats.soldierRange, static_cast<const Bot&>(behaviour).flagDie};
+}
+
+// The kinds in the order they are looked for: an object with two is read as the first.
+using Reader = BotReading (*)(const engine::Behaviour&);
+constexpr Reader kReaders[] = {
+    readAs<BotAIController>,      readAs<BotAkaController>,    readAs<BotBombController>,
+    readAs<BotKhienController>,   readAs<BotRocketController>, readAs<BotSungLucController>,
+    readAs<BotSungMayController>,
+};
+constexpr int kNoKind = static_cast<int>(std::size(kReaders));
+
+int kindOfType(const std::type_info& type) {
+    const std::type_info* kinds[] = {
+        &typeid(BotAIController),      &typeid(BotAkaController),    &typeid(BotBombController),
+        &typeid(BotKhienController),   &typeid(BotRocketController), &typeid(BotSungLucController),
+        &typeid(BotSungMayController),
+    };
+    for (int k = 0; k < kNoKind; ++k)
+        if (type == *kinds[k]) return k;
+    return kNoKind;
 }
 
 // A modal panel (pause, tutorial, the end panels) covers the level: nothing to warn of there.
@@ -116,23 +131,32 @@ Vec2 clearOf(Vec2 exit, Vec2 from, const Rect& lane, const std::vector<Rect>& bl
 }  // namespace
 
 std::optional<float> liveFiringRange(const GameObject& bot) {
+    BotKinds kinds;
+    return kinds.liveFiringRange(bot);
+}
+
+int BotKinds::kindOf(const std::type_info& type) {
+    for (const Known& k : known_)
+        if (k.type == &type) return k.kind;
+    const int kind = kindOfType(type);
+    known_.push_back({&type, kind});
+    return kind;
+}
+
+std::optional<float> BotKinds::liveFiringRange(const GameObject& bot) {
     // The first kind in this order that the object has. The kinds are final classes, so one look
-    // at each behaviour's type finds it: asking the object for each of seven kinds in turn is
-    // more than its memory of recent answers holds, and had every bot searched every frame.
-    constexpr int kNone = 7;
-    int found = kNone;
-    BotReading r;
-    for (const auto& b : bot.behaviours()) {
-        const std::type_info& type = typeid(*b);
-        read<BotAIController>(*b, type, 0, found, r);
-        read<BotAkaController>(*b, type, 1, found, r);
-        read<BotBombController>(*b, type, 2, found, r);
-        read<BotKhienController>(*b, type, 3, found, r);
-        read<BotRocketController>(*b, type, 4, found, r);
-        read<BotSungLucController>(*b, type, 5, found, r);
-        read<BotSungMayController>(*b, type, 6, found, r);
-    }
-    if (found == kNone || r.dead) return std::nullopt;
+    // at each behaviour's exact type finds it; the answer for a type is kept, since comparing a
+    // type with a kind it is not compares their names.
+    int found = kNoKind;
+    const engine::Behaviour* as = nullptr;
+    for (const auto& b : bot.behaviours())
+        if (const int kind = kindOf(typeid(*b)); kind < found) {
+            found = kind;
+            as = b.get();
+        }
+    if (found == kNoKind) return std::nullopt;
+    const BotReading r = kReaders[found](*as);
+    if (r.dead) return std::nullopt;
     return r.range;
 }
 
@@ -141,40 +165,49 @@ void ThreatMarkersController::lateTick() {
     engine::ui::Canvas* canvas = object().get<engine::ui::Canvas>();
     PlayerMainController* soldier = PlayerMainController::instance.get();
     auto* render = world().system<engine::render::RenderSystem>();
-    auto toCanvas = [&](Vec2 worldPoint) -> std::optional<Vec2> {
-        auto pixel = render->worldToScreen(world(), worldPoint);
-        if (!pixel) return std::nullopt;
-        return canvas->toCanvas(pixel->x, pixel->y);
-    };
-    const std::optional<Vec2> from =
-        canvas && soldier && render && levelInPlay(world(), *soldier, object())
-            ? toCanvas(soldier->object().position())
-            : std::nullopt;
-    if (from) {
-        const Rect screen = canvas->fullRect();
-        const Rect safe = canvas->safeRect();
-        const Rect lane = inset(safe, kEdgeGap + kMarkerSize / 2);
+    if (canvas && soldier && render && levelInPlay(world(), *soldier, object())) {
+        // The view, the soldier's place on the canvas and the HUD's rectangles are worked out at
+        // the first bot within its range: most frames have none. Nothing here moves the camera
+        // or the HUD, so one of each serves every bot.
+        std::optional<engine::render::ScreenView> view;
+        bool lookedAtScreen = false;
+        Vec2 from;
+        Rect screen, safe, lane;
         std::vector<Rect>& blocked = blocked_;
-        blocked.clear();
-        for (const engine::ObjectHandle& h : keepClear)
-            if (GameObject* o = h.get(); o && o->activeInHierarchy())
-                if (const auto* r = o->get<engine::ui::UiRect>()) blocked.push_back(r->rect());
+        auto toCanvas = [&](Vec2 worldPoint) {
+            const Vec2 pixel = view->toScreen(worldPoint);
+            return canvas->toCanvas(pixel.x, pixel.y);
+        };
+        auto lookAtScreen = [&] {
+            lookedAtScreen = true;
+            view = render->screenView(world());
+            if (!view) return;
+            from = toCanvas(soldier->object().position());
+            screen = canvas->fullRect();
+            safe = canvas->safeRect();
+            lane = inset(safe, kEdgeGap + kMarkerSize / 2);
+            blocked.clear();
+            for (const engine::ObjectHandle& h : keepClear)
+                if (GameObject* o = h.get(); o && o->activeInHierarchy())
+                    if (const auto* r = o->get<engine::ui::UiRect>()) blocked.push_back(r->rect());
+        };
         const Vec2 soldierAt = soldier->object().position();
         world().findAllWithTag(tags::botAI, bots_);
         for (GameObject* bot : bots_) {
-            const std::optional<float> range = liveFiringRange(*bot);
+            const std::optional<float> range = kinds_.liveFiringRange(*bot);
             if (!range || engine::distance(bot->position(), soldierAt) > *range) continue;
-            const std::optional<Vec2> at = toCanvas(bot->position());
-            if (!at) continue;
-            const bool hidden = !screen.contains(*at) ||
-                                std::any_of(blocked.begin(), blocked.end(),
-                                            [&](const Rect& r) { return r.contains(*at); });
+            if (!lookedAtScreen) lookAtScreen();
+            if (!view) break;
+            const Vec2 at = toCanvas(bot->position());
+            const bool hidden =
+                !screen.contains(at) || std::any_of(blocked.begin(), blocked.end(),
+                                                    [&](const Rect& r) { return r.contains(at); });
             if (!hidden) continue;
-            const Vec2 towards = *at - *from;
-            const std::optional<EdgeExit> exit = edgeExit(lane, *from, towards);
+            const Vec2 towards = at - from;
+            const std::optional<EdgeExit> exit = edgeExit(lane, from, towards);
             if (!exit) continue;
             GameObject& m = marker(used++, *canvas);
-            const Vec2 c = clearOf(exit->point, *from, lane, blocked);
+            const Vec2 c = clearOf(exit->point, from, lane, blocked);
             m.get<engine::ui::UiRect>()->position = c - Vec2{safe.x, safe.y};
             m.get<engine::ui::Image>()->rotation = static_cast<float>(engine::angleOf(towards));
             m.show();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -13,6 +14,23 @@ namespace game {
 // How far a bot fires at the soldier, by its kind; none for a dead bot or an object that is no
 // bot.
 std::optional<float> liveFiringRange(const engine::GameObject& bot);
+
+// liveFiringRange with the kind of every behaviour type it has met kept, for a reader that asks
+// of many bots every frame.
+class BotKinds {
+public:
+    std::optional<float> liveFiringRange(const engine::GameObject& bot);
+
+private:
+    // The kind's place in the order of kinds looked for; one past the last for no bot.
+    int kindOf(const std::type_info& type);
+
+    struct Known {
+        const std::type_info* type;
+        int kind;
+    };
+    std::vector<Known> known_;
+};
 
 // Sits on the level's canvas. Every late tick, one arrow per bot that is within its own firing
 // range of the soldier but whose centre lies outside the view or under one of the HUD widgets
@@ -44,6 +62,7 @@ private:
     // What a tick looks at, kept from tick to tick so that a tick allocates nothing.
     std::vector<engine::ui::Rect> blocked_;
     std::vector<engine::GameObject*> bots_;
+    BotKinds kinds_;
 };
 
 }  // namespace game

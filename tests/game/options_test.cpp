@@ -103,6 +103,39 @@ TEST(PlayerOptions, AStoredValueTheOptionsCouldNotHaveWrittenIsNamedAndTheSettin
     }
 }
 
+TEST(PlayerOptions, OneOptionReadAloneIsWhatTheWholeReadingGives) {
+    // Absent (the settings', or the built-in defaults with none), chosen, and not usable.
+    game::Settings settings;
+    settings.musicVolume = 0.4;
+    settings.volume = 0.25;
+    settings.muted = true;
+    settings.vibration = false;
+    settings.leftHandedSticks = true;
+    settings.frameCap = engine::kDisplayFrameRate;
+    settings.fullscreen = true;
+    const std::int32_t chosen[] = {0, 100, 0, 1, 0, 120, 0};
+    const std::int32_t unusable[] = {101, -1, 2, 5, -1, 75, 3};
+    for (const bool withSettings : {true, false})
+        for (int stored = 0; stored < 3; ++stored) {
+            dftest::Harness h;
+            if (withSettings) h.world().setService<game::Settings>(&settings);
+            for (std::size_t i = 0; i < game::kOptions.size(); ++i)
+                if (stored > 0)
+                    h.store().writeInt(game::optionKey(game::kOptions[i]),
+                                       stored == 1 ? chosen[i] : unusable[i]);
+            const PlayerOptions all = game::playerOptions(h.world());
+            PlayerOptions alone;
+            alone.musicVolume = game::playerOption(h.world(), Option::MusicVolume);
+            alone.effectsVolume = game::playerOption(h.world(), Option::EffectsVolume);
+            alone.muted = game::playerOption(h.world(), Option::Muted) != 0;
+            alone.vibration = game::playerOption(h.world(), Option::Vibration) != 0;
+            alone.leftHandedSticks = game::playerOption(h.world(), Option::LeftHandedSticks) != 0;
+            alone.frameCap = game::playerOption(h.world(), Option::FrameCap);
+            alone.fullscreen = game::playerOption(h.world(), Option::Fullscreen) != 0;
+            EXPECT_EQ(alone, all) << "settings " << withSettings << ", stored " << stored;
+        }
+}
+
 TEST(PlayerOptions, VolumesStepWithinTheEndsAndTheFrameCapGoesRoundTheCapsOnOffer) {
     dftest::Harness h;
     game::Settings settings;

@@ -83,6 +83,24 @@ TEST_F(KeysTest, HeldMoveKeysCombineAndReleasingResets) {
     EXPECT_TRUE(near(move->axes(), {0, 1})) << "letting go of one key keeps the other";
 }
 
+TEST_F(KeysTest, KeysDriveTheSticksShownNowAsTheyComeAndGo) {
+    key("W", true);
+    Stick& second = widget("secondStick", {600, 100, 300, 300}).add<Stick>();
+    key("A", true);
+    EXPECT_TRUE(near(second.axes(), {-kDiagonal, kDiagonal})) << "a stick made just now";
+    second.object().hide();
+    key("A", false);
+    EXPECT_TRUE(near(move->axes(), {0, 1}));
+    EXPECT_EQ(second.axes(), (Vec2{})) << "hidden, so not driven";
+    second.object().show();
+    h.step();
+    EXPECT_TRUE(near(second.axes(), {0, 1})) << "shown again";
+    second.object().remove();
+    h.step();
+    key("W", false);
+    EXPECT_EQ(move->axes(), (Vec2{}));
+}
+
 TEST_F(KeysTest, KeysLeaveAStickAFingerHoldsAlone) {
     down(1, {300, 220});  // centre (300, 300): straight down, two thirds out
     key("D", true);
