@@ -27,19 +27,23 @@ SAME = {"hits": 100.0, "seen": 4.0, "blocked": 5.0, "triggers": 6.0}
 
 class FakePeer:
     """Stands in for runs of the peer: a time and tallies for each (bots, px, cell_px), and a
-    note of every run made. `full_tallies` overrides the tallies of full-length runs."""
+    note of every run made. The first run of a configuration is the one the sweep ranks by;
+    `again` gives the time of its later runs, `full_tallies` the tallies of full-length ones."""
 
-    def __init__(self, times, tallies=None, full_tallies=None):
+    def __init__(self, times, tallies=None, full_tallies=None, again=None):
         self.times, self.tallies, self.full = times, tallies or {}, full_tallies or {}
+        self.again = again or {}
         self.runs = []
 
     def __call__(self, bots, config, timed=report.PEER_STEPS):
         key = (bots, config["px"], config["cell_px"])
+        first = all(r[:3] != key for r in self.runs)
         self.runs.append((*key, timed))
         tallies = self.tallies.get(key, SAME)
         if timed == report.PEER_STEPS:
             tallies = self.full.get(key, tallies)
-        return {"us": self.times.get(key, 10000.0), **tallies}
+        us = self.times.get(key, 10000.0)
+        return {"us": us if first else self.again.get(key, us), **tallies}
 
 
 class PeerSweepTest(unittest.TestCase):
@@ -77,13 +81,18 @@ class PeerSweepTest(unittest.TestCase):
         self.assertEqual(sorted(r[1:3] for r in at_1000 if r[3] == report.PEER_STEPS),
                          [(1, 8), (1, 8), (10, 128), (10, 128)])
 
-    def test_a_ranking_run_is_checked_by_its_full_runs(self):
-        # The fastest ranking run at 1000 bots turns out to do other work in full runs: the
+    def test_first_runs_only_rank_and_later_runs_decide(self):
+        # At 100 bots the fastest first run was lucky: another finalist is faster in its
+        # later runs. At 1000 bots the fastest ranking run does other work in full runs: the
         # next one is taken.
-        peer = FakePeer(times={(100, 1, 4): 500.0, (1000, 1, 4): 6000.0, (1000, 1, 8): 7000.0},
+        peer = FakePeer(times={(100, 1, 4): 500.0, (100, 1, 8): 600.0, (1000, 1, 4): 6000.0,
+                               (1000, 1, 8): 7000.0},
+                        again={(100, 1, 4): 700.0, (100, 1, 8): 550.0},
                         full_tallies={(1000, 1, 4): {**SAME, "seen": 3.0}})
-        best = self.sweep(peer)[1000]["best"]
-        self.assertEqual((best["px"], best["cell_px"]), (1, 8))
+        sweep = self.sweep(peer)
+        picked = {n: (sweep[n]["best"]["px"], sweep[n]["best"]["cell_px"], sweep[n]["best"]["us"])
+                  for n in (100, 1000)}
+        self.assertEqual(picked, {100: (1, 8, 550.0), 1000: (1, 8, 7000.0)})
 
     def test_the_defaults_stand_when_nothing_beats_them(self):
         peer = FakePeer(times={(n, 10, 128): 10.0 for n in report.BOTS})
