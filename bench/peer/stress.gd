@@ -14,7 +14,7 @@
 # with it, so that every scale simulates the same world.
 extends Node2D
 
-const DEFAULT_PX = 10.0  # the scale Godot's default contact margins are meant for here
+const DEFAULT_PX = 10.0  # the scene's own scale, at which Godot's contact margins stay as they are
 const ARENA = 200.0
 const CELL = 4.0
 const CELLS = 50
@@ -90,12 +90,13 @@ func _ready():
 
 # Godot's contact margins are lengths in pixels: keep them the same lengths in world units.
 func scale_margins(rid):
-	var scale = px / DEFAULT_PX
+	var ratio = px / DEFAULT_PX
 	for param in [Physics2DServer.SPACE_PARAM_CONTACT_RECYCLE_RADIUS,
 			Physics2DServer.SPACE_PARAM_CONTACT_MAX_SEPARATION,
 			Physics2DServer.SPACE_PARAM_BODY_MAX_ALLOWED_PENETRATION,
 			Physics2DServer.SPACE_PARAM_BODY_LINEAR_VELOCITY_SLEEP_THRESHOLD]:
-		Physics2DServer.space_set_param(rid, param, Physics2DServer.space_get_param(rid, param) * scale)
+		var value = Physics2DServer.space_get_param(rid, param)
+		Physics2DServer.space_set_param(rid, param, value * ratio)
 
 
 func _process(_delta):

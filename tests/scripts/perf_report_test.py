@@ -101,6 +101,13 @@ class PeerSweepTest(unittest.TestCase):
             self.assertEqual((sweep[n]["best"]["px"], sweep[n]["best"]["cell_px"]), (10, 128))
             self.assertEqual(sweep[n]["best"]["us"], 10.0)
 
+    def test_a_quick_look_runs_the_defaults_once_a_count(self):
+        peer = FakePeer(times={})
+        report.peer_run = peer
+        sweep = report.peer_sweep(runs=1, quick=True)
+        self.assertEqual(peer.runs, [(n, 10, 128, report.PEER_STEPS) for n in report.BOTS])
+        self.assertTrue(all(sweep[n]["best"] is sweep[n]["default"] for n in report.BOTS))
+
 
 class RecordTest(unittest.TestCase):
     """The table from a record: the one in docs, and the same record as older reports wrote it."""
