@@ -15,23 +15,23 @@
 #include "app/profile_command.h"
 #include "app/profile_location.h"
 #include "app/run.h"
-#include "engine/platform/sdl/terminal_log.h"
+#include "engine/platform/terminal_log.h"
 #include "engine/store/profile_lock.h"
 #include "engine/store/profile_store.h"
 
 namespace {
 
 using engine::LogPriority;
-using engine::sdl::tellTerminal;
+using engine::tellTerminal;
 
-engine::sdl::Chattiness chattinessOf(const app::Options& o) {
-    if (o.verbose) return engine::sdl::Chattiness::Verbose;
-    if (o.quiet) return engine::sdl::Chattiness::Quiet;
-    return engine::sdl::Chattiness::Plain;
+engine::Chattiness chattinessOf(const app::Options& o) {
+    if (o.verbose) return engine::Chattiness::Verbose;
+    if (o.quiet) return engine::Chattiness::Quiet;
+    return engine::Chattiness::Plain;
 }
 
 int run(int argc, char** argv) {
-    engine::sdl::showOnTerminal(engine::sdl::Chattiness::Plain);
+    engine::showOnTerminal(engine::Chattiness::Plain);
     app::Options options;
     try {
         options = app::parseOptions(argc, argv);
@@ -40,7 +40,7 @@ int run(int argc, char** argv) {
         tellTerminal(LogPriority::Error, e.message + "; see --help");
         return 2;
     }
-    engine::sdl::showOnTerminal(chattinessOf(options));
+    engine::showOnTerminal(chattinessOf(options));
     if (options.help) {
         std::fputs(app::helpText().c_str(), stdout);
         return 0;
@@ -52,9 +52,9 @@ int run(int argc, char** argv) {
     try {
         if (options.profileCommand) {
             engine::ProfileStore::Options storeOptions;
-            storeOptions.log = engine::sdl::logToTerminal;
+            storeOptions.log = engine::logToTerminal;
             storeOptions.notifyPlayer = [](const std::string& line) {
-                engine::sdl::logToTerminal(LogPriority::Warn, line);
+                engine::logToTerminal(LogPriority::Warn, line);
             };
             engine::FileProfileLocker locker;
             const std::optional<app::TakenProfile> taken =

@@ -1,8 +1,8 @@
 #include "app/profile_location.h"
 
+#include "engine/platform/data_folders.h"
 #include "engine/platform/sdl/device_bridge.h"
-#include "engine/platform/sdl/sdl_platform.h"
-#include "engine/platform/sdl/terminal_log.h"
+#include "engine/platform/terminal_log.h"
 #include "engine/store/profile_move.h"
 
 namespace app {
@@ -18,7 +18,7 @@ std::optional<TakenProfile> take(const std::optional<std::string>& given,
         if (!taken.lock) return std::nullopt;
         return taken;
     }
-    const std::filesystem::path folder = engine::sdl::userDataFolder(error);
+    const std::filesystem::path folder = engine::userDataFolder(error);
     if (folder.empty()) {
         error += "; name a profile file with --profile PATH";
         return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<TakenProfile> take(const std::optional<std::string>& given,
     taken.lock = locker.take(taken.path, error);
     if (!taken.lock) return std::nullopt;
 
-    const std::filesystem::path older = engine::sdl::olderUserDataFolder(folder);
+    const std::filesystem::path older = engine::olderUserDataFolder(folder);
     std::error_code ec;
     if (!std::filesystem::exists(older / "profile.db", ec)) return taken;
     // An older build may still be playing on it.
@@ -40,9 +40,9 @@ std::optional<TakenProfile> take(const std::optional<std::string>& given,
                     " until it can be moved (or play it with --profile)";
             return std::nullopt;
         case engine::ProfileMove::Outcome::LeftBehind:
-            engine::sdl::tellTerminal(engine::LogPriority::Warn,
-                                      "an older profile stays in " + older.string() +
-                                          "; this game plays " + taken.path.string());
+            engine::tellTerminal(engine::LogPriority::Warn,
+                                 "an older profile stays in " + older.string() +
+                                     "; this game plays " + taken.path.string());
             break;
         case engine::ProfileMove::Outcome::Moved:
             // In a browser, the move reaches its storage only now.
@@ -60,7 +60,7 @@ std::optional<TakenProfile> takeProfile(const std::optional<std::string>& given,
                                         engine::ProfileLocker& locker) {
     std::string error;
     std::optional<TakenProfile> taken = take(given, locker, error);
-    if (!taken) engine::sdl::tellTerminal(engine::LogPriority::Error, error);
+    if (!taken) engine::tellTerminal(engine::LogPriority::Error, error);
     return taken;
 }
 

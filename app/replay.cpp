@@ -10,7 +10,7 @@
 
 #include "app/text_file.h"
 #include "engine/core/world.h"
-#include "engine/platform/sdl/terminal_log.h"
+#include "engine/platform/terminal_log.h"
 #include "engine/replay/input_file.h"
 #include "engine/replay/state_dump.h"
 #include "engine/store/profile_store.h"
@@ -21,7 +21,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using engine::LogPriority;
-using engine::sdl::tellTerminal;
+using engine::tellTerminal;
 
 // A fresh folder of the replay's own, so that no profile of the player's is ever opened.
 bool makeScratchFolder(std::filesystem::path& out) {

@@ -17,11 +17,14 @@
 #include "app/text_file.h"
 #include "engine/ads/simulated_networks.h"
 #include "engine/core/world.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/file_asset_reader.h"
 #include "engine/platform/null/null_platform.h"
 #include "engine/platform/sdl/device_bridge.h"
 #include "engine/platform/sdl/sdl_asset_reader.h"
+#include "engine/platform/sdl/sdl_library.h"
 #include "engine/platform/sdl/sdl_platform.h"
-#include "engine/platform/sdl/terminal_log.h"
+#include "engine/platform/terminal_log.h"
 #include "engine/render/render_system.h"
 #include "engine/replay/input_file.h"
 #include "engine/replay/script.h"
@@ -42,7 +45,15 @@ namespace app {
 namespace {
 
 using engine::LogPriority;
-using engine::sdl::tellTerminal;
+using engine::tellTerminal;
+
+// A desktop's files are plain files; a phone's package and a browser's preloaded files are
+// open only to SDL.
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+using AssetReaderHere = engine::sdl::SdlAssetReader;
+#else
+using AssetReaderHere = engine::FileAssetReader;
+#endif
 
 constexpr int kWindowedPhysicsStepCap = 5;
 // Headless frames are at most 10 s (--dt, a recording's steps) at a time scale of at most 1: 500
@@ -81,7 +92,7 @@ void placeTextInput(engine::sdl::WindowPlatform& window, const engine::ui::TextF
 
 int runGame(const Options& given) {
     // Without its data the game cannot draw or load a level: it stops before touching a file.
-    const engine::sdl::AssetPaths assets = engine::sdl::findAssets();
+    const engine::AssetPaths assets = engine::findAssets();
     // Held until the store has closed. The player's profile is taken before anything is written
     // (a recording starts empty), so a refused game leaves every file as it was.
     const std::unique_ptr<engine::ProfileLocker> locker = engine::sdl::device::profileLocker();
@@ -124,12 +135,14 @@ int runGame(const Options& given) {
     const int width = o.size ? o.size->first : 1280;
     const int height = o.size ? o.size->second : 720;
 
-    // The platform: a window, or the headless stand-in.
+    // The platform: a window, or the headless stand-in. SDL, which draws the window (and a
+    // screenshot), outlives both.
+    std::unique_ptr<engine::sdl::SdlLibrary> sdl;
     std::unique_ptr<engine::sdl::WindowPlatform> window;
     engine::NullPlatform headless;
     engine::Platform* platform = &headless;
     if (o.headless || capture->replaying()) {
-        headless.setEcho(engine::sdl::logToTerminal);
+        headless.setEcho(engine::logToTerminal);
         headless.setKeepHistory(false);
         headless.setScreenSize(width, height);
     } else {
@@ -143,7 +156,12 @@ int runGame(const Options& given) {
         config.network = reachabilityOf(settings.network);
         config.assets = assets;
         std::string error;
-        window = engine::sdl::WindowPlatform::open(config, error);
+        sdl = engine::sdl::SdlLibrary::load(error);
+        if (!sdl) {
+            tellTerminal(LogPriority::Error, error);
+            return 1;
+        }
+        window = sdl->openWindow(config, error);
         if (!window) {
             tellTerminal(LogPriority::Error, error);
             return 2;
@@ -200,7 +218,7 @@ int runGame(const Options& given) {
         tellTerminal(LogPriority::Warn, m);
     world.setService<game::PlayerNotices>(&notices);
     game::LevelSource levels;
-    const engine::sdl::SdlAssetReader assetReader;
+    const AssetReaderHere assetReader;
     levels.mapsFolder = assets.maps;
     levels.assets = &assetReader;
     if (o.map) levels.mapOverride = std::filesystem::path(*o.map);
@@ -313,12 +331,15 @@ int runGame(const Options& given) {
         if (window) {
             render.draw(world);
             saved = window->savePng(*o.screenshot, error);
-        } else if (auto offscreen =
-                       engine::sdl::OffscreenRenderer::create(width, height, assets, error)) {
-            render.setBackend(&offscreen->backend());
-            render.draw(world);
-            render.setBackend(nullptr);
-            saved = offscreen->savePng(*o.screenshot, error);
+        } else {
+            sdl = engine::sdl::SdlLibrary::load(error);
+            if (auto offscreen =
+                    sdl ? sdl->createOffscreen(width, height, assets, error) : nullptr) {
+                render.setBackend(&offscreen->backend());
+                render.draw(world);
+                render.setBackend(nullptr);
+                saved = offscreen->savePng(*o.screenshot, error);
+            }
         }
         if (!saved) {
             tellTerminal(LogPriority::Error,

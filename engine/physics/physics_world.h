@@ -55,6 +55,18 @@ public:
     std::vector<CastHit> boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 direction,
                                  float distance) const;
 
+    // Whether the list boxCast makes for the same cast, nearest first, holds a solid collider of
+    // a static body (a wall) before any collider of `before`'s own body; anywhere in it when
+    // `before` is null or not met. Asked without making the list: the walls alone are looked at,
+    // and the first one found ahead ends the search.
+    bool staticSolidFirst(Vec2 origin, Vec2 size, float angleDegrees, Vec2 direction,
+                          float distance, const GameObject* before = nullptr) const;
+    // For each point (columns[x], rows[y]), row by row into `out`: 1 where an unturned box of
+    // `size` centred there overlaps a solid collider of a static body, as a boxCast from the point
+    // with no travel finds it, else 0. The walls are visited once each, not the points.
+    void staticSolidsAt(const std::vector<float>& columns, const std::vector<float>& rows,
+                        Vec2 size, std::vector<std::uint8_t>& out) const;
+
     // Collision layers: named on first use (up to 16), every layer meets every other by default.
     int layer(std::string_view name);
     void setLayersMeet(int a, int b, bool meet);

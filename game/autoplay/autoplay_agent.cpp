@@ -61,6 +61,7 @@ struct Target {
     float distance = 0.0f;
     bool shield = false;
     bool vehicle = false;
+    bool clearShot = false;  // for a bot, found while it was chosen
 };
 
 }  // namespace
@@ -282,9 +283,14 @@ void AutoplayAgent::steer(engine::World& world, Vec2 from, Vec2 goal, float stop
         float best = 1e9f;
         for (std::size_t i = 0; i < run_.path.size(); ++i)
             if (float d = length(run_.path[i] - from); d < best) best = d, nearest = i;
-        std::size_t pick = std::min(nearest + 1, run_.path.size() - 1);
-        for (std::size_t i = pick; i < std::min(run_.path.size(), nearest + 6); ++i)
-            if (NavGrid::clearShot(world, from, run_.path[i], 2 * kClearance, nullptr)) pick = i;
+        // Looked at from the farthest back, so that the first clear one ends the search.
+        const std::size_t first = std::min(nearest + 1, run_.path.size() - 1);
+        std::size_t pick = first;
+        for (std::size_t i = std::min(run_.path.size(), nearest + 6); i-- > first + 1;)
+            if (NavGrid::clearShot(world, from, run_.path[i], 2 * kClearance, nullptr)) {
+                pick = i;
+                break;
+            }
         next = run_.path[pick];
     }
     Vec2 d = next - from;
@@ -341,16 +347,20 @@ void AutoplayAgent::fight(engine::World& world) {
     float bestScore = 1e9f;
     const bool haveBombs = me->numBomb >= 1.0f;
     for (GameObject* bot : world.findAllWithTag(tags::botAI)) {
-        if (!bot->activeInHierarchy() || dying(*bot)) continue;
-        const bool shield = bot->get<BotKhienController>() != nullptr;
-        if (shield && !haveBombs) continue;  // bullets do nothing to it
+        if (!bot->activeInHierarchy()) continue;
         const float d = length(bot->position() - me2);
         float score = d;
         if (guard) score = std::min(score, length(bot->position() - guard->position()));
-        if (!NavGrid::clearShot(world, me2, bot->position(), kShotWidth, bot)) score += 6.0f;
+        // A wall in the way only adds to the score: past the best already, the bot is out
+        // whatever else is true of it, and the costlier questions need not be asked.
+        if (!(score < bestScore) || dying(*bot)) continue;
+        const bool shield = bot->get<BotKhienController>() != nullptr;
+        if (shield && !haveBombs) continue;  // bullets do nothing to it
+        const bool clear = NavGrid::clearShot(world, me2, bot->position(), kShotWidth, bot);
+        if (!clear) score += 6.0f;
         if (score < bestScore) {
             bestScore = score;
-            target = Target{bot, d, shield, false};
+            target = Target{bot, d, shield, false, clear};
         }
     }
     if (vehicle && (!target.object || target.distance > 9.0f))
@@ -399,7 +409,8 @@ void AutoplayAgent::fight(engine::World& world) {
     const float reach = bombs ? kBombReach : kGunReach;
     const float nearest = bombs ? kBombNear : (target.vehicle ? 2.0f : kGunNear);
     const Vec2 at = target.object->position();
-    const bool shot = NavGrid::clearShot(world, me2, at, kShotWidth, target.object);
+    const bool shot = target.vehicle ? NavGrid::clearShot(world, me2, at, kShotWidth, target.object)
+                                     : target.clearShot;
     const float d = target.distance;
 
     if (shot && d <= reach + 0.3f) {

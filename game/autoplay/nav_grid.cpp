@@ -1,11 +1,13 @@
 #include "game/autoplay/nav_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "engine/physics/body.h"
 #include "engine/physics/physics_world.h"
+#include "game/autoplay/open_cells.h"
 
 namespace game::autoplay {
 
@@ -25,11 +27,6 @@ int cellAlong(float cells, int count) {
     if (!(cells >= lowest)) return static_cast<int>(lowest);
     if (cells >= highest) return static_cast<int>(highest);
     return static_cast<int>(std::floor(cells));
-}
-
-bool staticSolid(const engine::physics::CastHit& hit) {
-    return hit.collider && !hit.collider->isTrigger() &&
-           hit.collider->body().type() == BodyType::Static;
 }
 
 }  // namespace
@@ -65,20 +62,48 @@ void NavGrid::build(engine::World& world, float clearance) {
     if (!(across <= kMaxCells && down <= kMaxCells)) {
         width_ = height_ = 0;
         blocked_.clear();
+        steps_.clear();
         return;
     }
     width_ = static_cast<int>(across);
     height_ = static_cast<int>(down);
     blocked_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-    auto& physics = engine::physics::PhysicsWorld::of(world);
-    std::vector<engine::physics::CastHit> hits;
-    const Vec2 box{2 * clearance, 2 * clearance};
+    std::vector<float> columns(static_cast<std::size_t>(width_)),
+        rows(static_cast<std::size_t>(height_));
+    for (int x = 0; x < width_; ++x)
+        columns[static_cast<std::size_t>(x)] = centre(x, 0).x;
+    for (int y = 0; y < height_; ++y)
+        rows[static_cast<std::size_t>(y)] = centre(0, y).y;
+    engine::physics::PhysicsWorld::of(world).staticSolidsAt(
+        columns, rows, {2 * clearance, 2 * clearance}, blocked_);
+    findSteps();
+}
+
+namespace {
+
+struct Step {
+    int dx, dy;
+};
+constexpr Step kSteps[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+}  // namespace
+
+static_assert(NavGrid::kMaxCells <= 1 << OpenCells::kColumnBits);
+
+void NavGrid::findSteps() {
+    steps_.assign(blocked_.size(), 0);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
-            hits.clear();
-            physics.boxCast(centre(x, y), box, 0.0f, {1, 0}, 0.0f, hits);
-            blocked_[static_cast<std::size_t>(index(x, y))] =
-                std::any_of(hits.begin(), hits.end(), staticSolid) ? 1 : 0;
+            if (!free(x, y)) continue;  // never searched from
+            std::uint8_t bits = 0;
+            for (int k = 0; k < 8; ++k) {
+                const auto [dx, dy] = kSteps[k];
+                if (!free(x + dx, y + dy)) continue;
+                // No cutting a corner between two blocked cells.
+                if (dx != 0 && dy != 0 && (!free(x + dx, y) || !free(x, y + dy))) continue;
+                bits = static_cast<std::uint8_t>(bits | (1u << k));
+            }
+            steps_[static_cast<std::size_t>(index(x, y))] = bits;
         }
 }
 
@@ -126,35 +151,30 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     if (!free(sx, sy)) return {};
     const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     Search& s = search_;
-    if (s.stamp.size() != n || ++s.current == 0) {
+    if (s.cells.size() != n || ++s.current == 0) {
         // A grid built anew, or the stamps wrapped round: every cell unvisited again.
-        s.cost.assign(n, 0.0f);
-        s.came.assign(n, -1);
-        s.stamp.assign(n, 0);
+        s.cells.assign(n, Visit{0.0f, -1, 0});
         s.current = 1;
     }
     const std::uint32_t visit = s.current;
+    Visit* cells = s.cells.data();
     auto costOf = [&](int at) {
-        const auto i = static_cast<std::size_t>(at);
-        return s.stamp[i] == visit ? s.cost[i] : std::numeric_limits<float>::infinity();
+        // Chosen by a mask rather than a branch: whether a neighbour was seen is anyone's guess.
+        const Visit& v = cells[at];
+        const std::uint32_t seen = 0u - static_cast<std::uint32_t>(v.stamp == visit);
+        constexpr auto kUnseen =
+            std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity());
+        return std::bit_cast<float>((std::bit_cast<std::uint32_t>(v.cost) & seen) |
+                                    (kUnseen & ~seen));
     };
     auto cameFrom = [&](int at) {
-        const auto i = static_cast<std::size_t>(at);
-        return s.stamp[i] == visit ? s.came[i] : -1;
+        const Visit& v = cells[at];
+        return v.stamp == visit ? v.came : -1;
     };
     auto reach = [&](int at, float cost, int previous) {
-        const auto i = static_cast<std::size_t>(at);
-        s.stamp[i] = visit;
-        s.cost[i] = cost;
-        s.came[i] = previous;
+        cells[at] = Visit{cost, previous, visit};
     };
-    // A binary heap on the kept vector, the very steps of std::priority_queue's push and pop.
-    std::vector<std::pair<float, int>>& open = s.open;
-    open.clear();
-    auto push = [&](float f, int at) {
-        open.emplace_back(f, at);
-        std::push_heap(open.begin(), open.end(), std::greater<>{});
-    };
+    OpenCells open(s.open);
     auto h = [&](int x, int y) {
         const float dx = static_cast<float>(std::abs(x - gx)),
                     dy = static_cast<float>(std::abs(y - gy));
@@ -162,34 +182,29 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
     };
     const int start = index(sx, sy), goal = index(gx, gy);
     reach(start, 0.0f, -1);
-    push(h(sx, sy), start);
+    open.push(h(sx, sy), sx, sy);
     // The goal itself, or the visited cell closest to it.
     int best = start;
     float bestH = h(sx, sy);
     while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), std::greater<>{});
-        const auto [f, at] = open.back();
-        open.pop_back();
+        const auto [f, x, y] = open.pop();
+        const int at = index(x, y);
         if (at == goal) {
             best = goal;
             break;
         }
-        const int x = at % width_, y = at / width_;
         if (h(x, y) < bestH) bestH = h(x, y), best = at;
         const float here = costOf(at);
         if (f - h(x, y) > here + 1e-4f) continue;  // a stale entry
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if ((dx == 0 && dy == 0) || !free(x + dx, y + dy)) continue;
-                // No cutting a corner between two blocked cells.
-                if (dx != 0 && dy != 0 && (!free(x + dx, y) || !free(x, y + dy))) continue;
-                const int next = index(x + dx, y + dy);
-                const float step = (dx != 0 && dy != 0) ? 1.41421356f : 1.0f;
-                if (here + step < costOf(next)) {
-                    reach(next, here + step, at);
-                    push(here + step + h(x + dx, y + dy), next);
-                }
+        for (unsigned bits = steps_[static_cast<std::size_t>(at)]; bits != 0; bits &= bits - 1) {
+            const auto [dx, dy] = kSteps[std::countr_zero(bits)];
+            const int next = at + dy * width_ + dx;
+            const float step = (dx != 0 && dy != 0) ? 1.41421356f : 1.0f;
+            if (here + step < costOf(next)) {
+                reach(next, here + step, at);
+                open.push(here + step + h(x + dx, y + dy), x + dx, y + dy);
             }
+        }
     }
     std::vector<Vec2> out;
     for (int at = best; at >= 0; at = cameFrom(at)) {
@@ -205,14 +220,8 @@ bool NavGrid::clearShot(engine::World& world, Vec2 from, Vec2 to, float width,
     const Vec2 d = to - from;
     const float length = static_cast<float>(d.length());
     if (length < 1e-4f) return true;
-    std::vector<engine::physics::CastHit> hits;
-    engine::physics::PhysicsWorld::of(world).boxCast(from, {width, width}, 0.0f, d / length, length,
-                                                     hits);
-    for (const auto& hit : hits) {
-        if (hit.object == target) return true;
-        if (staticSolid(hit)) return false;
-    }
-    return true;
+    return !engine::physics::PhysicsWorld::of(world).staticSolidFirst(from, {width, width}, 0.0f,
+                                                                      d / length, length, target);
 }
 
 }  // namespace game::autoplay

@@ -49,14 +49,22 @@ private:
     engine::Vec2 min_;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> blocked_;
+    // Per free cell, the steps a search may take from it: bit k for the k-th neighbour in the
+    // order the search tries them (row by row from below), set when that cell is free and a
+    // diagonal step cuts no blocked corner.
+    std::vector<std::uint8_t> steps_;
+    void findSteps();
     // path()'s search state, kept between calls so that a search neither allocates nor fills a
     // grid-sized array: a cell's cost and way in count only when its stamp is this search's.
+    struct Visit {
+        float cost;
+        int came;
+        std::uint32_t stamp;
+    };
     struct Search {
-        std::vector<float> cost;
-        std::vector<int> came;
-        std::vector<std::uint32_t> stamp;
+        std::vector<Visit> cells;
         std::uint32_t current = 0;
-        std::vector<std::pair<float, int>> open;
+        std::vector<std::uint64_t> open;
     };
     mutable Search search_;
 };

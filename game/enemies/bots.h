@@ -1,4 +1,5 @@
-// The seven kinds of enemy bot, each with its own numbers.
+// The seven kinds of enemy bot, each with its own numbers. Each kind is final: its exact type
+// names it (the threat arrows read a bot's kind off its behaviours' types).
 // Names: docs/glossary.md
 #pragma once
 
@@ -7,7 +8,7 @@
 namespace game {
 
 // The captain: guards, fires bullets every half second; the only kind facing +90 off its aim.
-class BotAIController : public BotController<BotAIController> {
+class BotAIController final : public BotController<BotAIController> {
 public:
     static constexpr BotStats kStats{
         .pattern = BotPattern::Guard,
@@ -28,7 +29,7 @@ public:
 };
 
 // The rifleman: guards from further off, fires rifle bullets every 100 ms.
-class BotAkaController : public BotController<BotAkaController> {
+class BotAkaController final : public BotController<BotAkaController> {
 public:
     static constexpr BotStats kStats{
         .pattern = BotPattern::Guard,
@@ -49,7 +50,7 @@ public:
 };
 
 // The bomb thrower: hunts the soldier only and throws bombs; silent when throwing.
-class BotBombController : public BotController<BotBombController> {
+class BotBombController final : public BotController<BotBombController> {
 public:
     static constexpr BotStats kStats{
         .pattern = BotPattern::Hunter,
@@ -72,7 +73,7 @@ public:
 };
 
 // The shield: bullets glance off it; only the soldier's bombs hurt it.
-class BotKhienController : public BotController<BotKhienController> {
+class BotKhienController final : public BotController<BotKhienController> {
 public:
     static constexpr BotStats kStats{
         .pattern = BotPattern::Guard,
@@ -94,7 +95,7 @@ public:
 };
 
 // The rocket launcher: hunts from far off with homing rockets; tougher.
-class BotRocketController : public BotController<BotRocketController> {
+class BotRocketController final : public BotController<BotRocketController> {
 public:
     static constexpr BotStats kStats{
         .pattern = BotPattern::Hunter,
@@ -117,7 +118,7 @@ public:
 };
 
 // The pistol bot: like the captain, weaker, firing from further out of its body.
-class BotSungLucController : public BotController<BotSungLucController> {
+class BotSungLucController final : public BotController<BotSungLucController> {
 public:
     static constexpr BotStats kStats{
         .pattern = BotPattern::Guard,
@@ -138,7 +139,7 @@ public:
 };
 
 // The machine-gun turret: placed by the level, fires fast at the soldier within reach.
-class BotSungMayController : public BotController<BotSungMayController> {
+class BotSungMayController final : public BotController<BotSungMayController> {
 public:
     static constexpr BotStats kStats{
         .pattern = BotPattern::Turret,

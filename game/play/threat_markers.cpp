@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/render/render_system.h"
 #include "game/core/tags.h"
@@ -27,12 +28,14 @@ struct BotReading {
     bool dead = false;
 };
 
+// The behaviour, of the exact type `type`, read as the `kind`-th kind of bot if it is one, and if
+// no kind before it has been found.
 template <class Bot>
-bool read(const GameObject& o, BotReading& out) {
-    const Bot* bot = o.get<Bot>();
-    if (!bot) return false;
-    out = {Bot::kStats.soldierRange, bot->flagDie};
-    return true;
+void read(const engine::Behaviour& behaviour, const std::type_info& type, int kind, int& found,
+          BotReading& out) {
+    if (kind >= found || type != typeid(Bot)) return;
+    found = kind;
+    out = {Bot::kStats.soldierRange, static_cast<const Bot&>(behaviour).flagDie};
 }
 
 // A modal panel (pause, tutorial, the end panels) covers the level: nothing to warn of there.
@@ -113,12 +116,23 @@ Vec2 clearOf(Vec2 exit, Vec2 from, const Rect& lane, const std::vector<Rect>& bl
 }  // namespace
 
 std::optional<float> liveFiringRange(const GameObject& bot) {
+    // The first kind in this order that the object has. The kinds are final classes, so one look
+    // at each behaviour's type finds it: asking the object for each of seven kinds in turn is
+    // more than its memory of recent answers holds, and had every bot searched every frame.
+    constexpr int kNone = 7;
+    int found = kNone;
     BotReading r;
-    const bool known = read<BotAIController>(bot, r) || read<BotAkaController>(bot, r) ||
-                       read<BotBombController>(bot, r) || read<BotKhienController>(bot, r) ||
-                       read<BotRocketController>(bot, r) || read<BotSungLucController>(bot, r) ||
-                       read<BotSungMayController>(bot, r);
-    if (!known || r.dead) return std::nullopt;
+    for (const auto& b : bot.behaviours()) {
+        const std::type_info& type = typeid(*b);
+        read<BotAIController>(*b, type, 0, found, r);
+        read<BotAkaController>(*b, type, 1, found, r);
+        read<BotBombController>(*b, type, 2, found, r);
+        read<BotKhienController>(*b, type, 3, found, r);
+        read<BotRocketController>(*b, type, 4, found, r);
+        read<BotSungLucController>(*b, type, 5, found, r);
+        read<BotSungMayController>(*b, type, 6, found, r);
+    }
+    if (found == kNone || r.dead) return std::nullopt;
     return r.range;
 }
 

@@ -1,3 +1,5 @@
+// The window's side of the device bridge on a desktop (and a phone): no buzz, no insets, and
+// SDL's own text input.
 #include "engine/platform/sdl/device_bridge.h"
 
 namespace engine::sdl::device {
@@ -27,18 +29,6 @@ void takeTypedInput(std::vector<input::Event>& out) {
     (void)out;
 }
 
-bool saveUserFiles() {
-    return true;
-}
-
-std::unique_ptr<ProfileLocker> profileLocker() {
-    return std::make_unique<FileProfileLocker>();
-}
-
 void framePresented() {}
-
-// By value as the web build's, which keeps it.
-// NOLINTNEXTLINE(performance-unnecessary-value-param)
-void answerObjectQueries(ObjectQuery /*query*/) {}
 
 }  // namespace engine::sdl::device

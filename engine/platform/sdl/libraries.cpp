@@ -3,13 +3,8 @@
 #include <SDL_ttf.h>
 
 #include "engine/platform/sdl/sdl_log.h"
-#include "engine/platform/sdl/terminal_log.h"
 
 namespace engine::sdl {
-
-void logToSdl(const std::string& line) {
-    logToTerminal(LogPriority::Warn, line);
-}
 
 SubsystemGuard::~SubsystemGuard() {
     if (flags_) SDL_QuitSubSystem(flags_);

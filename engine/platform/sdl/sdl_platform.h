@@ -1,6 +1,6 @@
 // The SDL2 platform: a window with its renderer, touch/mouse/keyboard/gamepad input, sound,
-// web addresses, reachability and the per-user data folder. The only place besides main() that
-// includes SDL.
+// web addresses and reachability, and the offscreen renderer. Together with the program's entry
+// point, the only place that includes SDL.
 #pragma once
 
 #include <filesystem>
@@ -8,56 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/data_folders.h"
 #include "engine/platform/frame_rate.h"
 #include "engine/platform/platform.h"
 #include "engine/render/backend.h"
 
 namespace engine::sdl {
 
-// Where the game's files are: art (SVG), level maps, sounds (WAV) and the fonts. Every one is
-// opened through SDL_RWFromFile, so they may lie in a phone's package.
-struct AssetPaths {
-    std::filesystem::path art;     // <name>.svg
-    std::filesystem::path maps;    // levelNN.json
-    std::filesystem::path sounds;  // <name>.wav
-    std::filesystem::path font;    // a TTF file (DejaVu Sans)
-    std::filesystem::path music;   // <track>.ogg
-    // For the letters `font` lacks (Chinese, Japanese, Korean): WenQuanYi Micro Hei; empty for
-    // none.
-    std::filesystem::path fallbackFont;
-    std::filesystem::path icon;  // the window's icon, a PNG
-};
-// Where an install puts the staged folder, as CMake's install rules were given it.
-struct InstalledLayout {
-    // The data folder relative to the folder the program is installed in (say
-    // ../share/games/dustfront); empty where nothing is installed.
-    std::filesystem::path fromProgram;
-    // The install prefix's data folder, for a program copied away from its install.
-    std::filesystem::path prefixData;
-};
-// The staged assets folder (the build's dustfront_assets), looked for in the folders of
-// assetFolderCandidates() from the program's own folder (SDL's base path) and the layout CMake
-// installs. The fonts come from Debian's fonts-dejavu-core and fonts-wqy-microhei when the
-// folder lacks them (an install leaves them out). On Android, the package's assets. Throws
-// std::runtime_error naming every folder looked in when none holds the assets.
-AssetPaths findAssets();
-// The folders the assets may be in, in the order they are looked in: <program>/assets and
-// <program>/../assets (a build tree), <program>/<layout.fromProgram> (an install that moved as a
-// whole), then layout.prefixData. Each once, normalised.
-std::vector<std::filesystem::path> assetFolderCandidates(const std::filesystem::path& programFolder,
-                                                         const InstalledLayout& layout);
-// The first of `candidates` that holds staged assets (its art and maps folders); empty when none
-// does.
-std::filesystem::path stagedAssetFolder(const std::vector<std::filesystem::path>& candidates);
-// The staged font file, else the system's copy when there is one, else the staged path still: a
-// browser writes the fallback font there after the menu shows.
-std::filesystem::path stagedOrSystemFont(const std::filesystem::path& staged,
-                                         const std::filesystem::path& system);
-// The per-user folder for the profile and settings (SDL_GetPrefPath), created when missing.
-// Empty, and why in `error`, when the system has none (no HOME on Linux) or it cannot be made.
-std::filesystem::path userDataFolder(std::string& error);
-// Where builds before this one kept the profile, given the current folder.
-std::filesystem::path olderUserDataFolder(const std::filesystem::path& current);
+// The data folders, found without SDL, under the names the SDL platform has always used.
+using engine::assetFolderCandidates;
+using engine::AssetPaths;
+using engine::findAssets;
+using engine::InstalledLayout;
+using engine::olderUserDataFolder;
+using engine::stagedAssetFolder;
+using engine::stagedOrSystemFont;
+using engine::userDataFolder;
 
 enum class Reachability { Auto, Online, Offline };
 

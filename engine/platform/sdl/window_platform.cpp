@@ -16,7 +16,6 @@
 #include "engine/platform/sdl/sdl_handles.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sound_bank.h"
-#include "engine/platform/sdl/terminal_log.h"
 
 namespace engine::sdl {
 
@@ -239,7 +238,7 @@ bool SdlWindowPlatform::start(std::string& error) {
 }
 
 void SdlWindowPlatform::log(LogPriority priority, const std::string& line) {
-    logToTerminal(priority, line);
+    logThroughSdl(priority, line);
     if (logLines_.size() >= kKeptLogLines)
         logLines_.erase(logLines_.begin(), logLines_.begin() + kKeptLogLines / 2);
     logLines_.push_back(line);

@@ -1,22 +1,18 @@
-#include <SDL.h>
+#include "engine/platform/data_folders.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "engine/platform/sdl/sdl_platform.h"
-
-namespace engine::sdl {
+namespace engine {
 
 namespace {
-
-struct SdlFree {
-    void operator()(char* text) const { SDL_free(text); }
-};
-using SdlString = std::unique_ptr<char, SdlFree>;
 
 constexpr const char* kFontFile = "DejaVuSans.ttf";
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -46,27 +42,6 @@ AssetPaths pathsUnder(const std::filesystem::path& root) {
 }
 
 #if !defined(__ANDROID__)
-// CMake's install paths (engine/CMakeLists.txt); the web build installs nothing.
-InstalledLayout installedLayout() {
-#if defined(DUSTFRONT_DATA_FROM_PROGRAM) && defined(DUSTFRONT_PREFIX_DATA)
-    return {DUSTFRONT_DATA_FROM_PROGRAM, DUSTFRONT_PREFIX_DATA};
-#else
-    return {};
-#endif
-}
-
-std::filesystem::path programFolder() {
-#if defined(__EMSCRIPTEN__)
-    // A page has no program file: it preloads the folder as /assets and starts in /, and the
-    // node twin runs on the machine's files from its build folder.
-    std::error_code ec;
-    return std::filesystem::current_path(ec);
-#else
-    SdlString base{SDL_GetBasePath()};
-    return base ? std::filesystem::path(base.get()) : std::filesystem::path();
-#endif
-}
-
 std::string noAssetsMessage(const std::vector<std::filesystem::path>& looked) {
     std::string message = "the game's data (its art and maps folders) is in none of these folders:";
     for (const std::filesystem::path& folder : looked)
@@ -76,7 +51,77 @@ std::string noAssetsMessage(const std::vector<std::filesystem::path>& looked) {
 }
 #endif
 
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+// SDL_GetPrefPath's folder for no organisation on Linux, made as it makes it: each missing
+// folder of the path with mode 0700.
+std::filesystem::path xdgUserFolder(const char* app, std::string& error) {
+    // Read while the program starts, before any thread could change the environment.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
+    const char* base = std::getenv("XDG_DATA_HOME");
+    std::string folder;
+    if (base) {
+        folder = base;
+        if (folder.empty() || folder.back() != '/') folder += '/';
+    } else {
+        const char* home = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe): as above
+        if (!home) {
+            error = "neither XDG_DATA_HOME nor HOME environment is set";
+            return {};
+        }
+        folder = home;
+        folder += folder.empty() || folder.back() != '/' ? "/.local/share/" : ".local/share/";
+    }
+    folder += app;
+    folder += '/';
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "Couldn't create directory '" + part + "': '" +
+                    std::error_code(errno, std::generic_category()).message() + "'";
+            return {};
+        }
+    }
+    return folder;
+}
+#endif
+
 }  // namespace
+
+InstalledLayout installedLayout() {
+    // CMake's install paths (engine/CMakeLists.txt); the web and phone builds install nothing.
+    InstalledLayout layout;
+#if defined(DUSTFRONT_DATA_FROM_PROGRAM) && defined(DUSTFRONT_PREFIX_DATA)
+    layout.fromProgram = DUSTFRONT_DATA_FROM_PROGRAM;
+    layout.prefixData = DUSTFRONT_PREFIX_DATA;
+#endif
+    return layout;
+}
+
+InstalledLayout installedModuleLayout() {
+    InstalledLayout layout;
+#if defined(DUSTFRONT_PLATFORM_FROM_PROGRAM) && defined(DUSTFRONT_PREFIX_PLATFORM)
+    layout.fromProgram = DUSTFRONT_PLATFORM_FROM_PROGRAM;
+    layout.prefixData = DUSTFRONT_PREFIX_PLATFORM;
+#endif
+    return layout;
+}
+
+std::filesystem::path programFolder() {
+#if defined(__EMSCRIPTEN__)
+    // A page has no program file: it preloads the folder as /assets and starts in /, and the
+    // node twin runs on the machine's files from its build folder.
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
+#elif defined(__ANDROID__)
+    return {};
+#else
+    // As SDL_GetBasePath finds it on Linux.
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : program.parent_path();
+#endif
+}
 
 std::vector<std::filesystem::path> assetFolderCandidates(const std::filesystem::path& program,
                                                          const InstalledLayout& layout) {
@@ -126,23 +171,18 @@ AssetPaths findAssets() {
 #endif
 }
 
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 std::filesystem::path userDataFolder(std::string& error) {
     // One level, the game's own: builds before this one kept it in "dustfront/dustfront".
-    SdlString pref{SDL_GetPrefPath("", "dustfront")};
-    if (!pref) {
-        error = std::string("there is no per-user folder for the profile (") + SDL_GetError() + ")";
-        return {};
-    }
-    std::filesystem::path folder = pref.get();
-    // SDL creates the folder, but it may have been removed since.
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        error = "cannot make the profile's folder " + folder.string() + ": " + ec.message();
+    std::string why;
+    std::filesystem::path folder = xdgUserFolder("dustfront", why);
+    if (folder.empty()) {
+        error = "there is no per-user folder for the profile (" + why + ")";
         return {};
     }
     return folder;
 }
+#endif
 
 std::filesystem::path olderUserDataFolder(const std::filesystem::path& current) {
     // SDL_GetPrefPath("dustfront", "dustfront") was the current folder's "dustfront" wherever
@@ -151,4 +191,4 @@ std::filesystem::path olderUserDataFolder(const std::filesystem::path& current) 
     return current / "dustfront";
 }
 
-}  // namespace engine::sdl
+}  // namespace engine
