@@ -94,6 +94,15 @@ class PeerSweepTest(unittest.TestCase):
                   for n in (100, 1000)}
         self.assertEqual(picked, {100: (1, 8, 550.0), 1000: (1, 8, 7000.0)})
 
+    def test_at_1000_bots_the_cells_go_on_while_the_fastest_is_at_an_end(self):
+        report.PEER_CELL_UNITS = [1, 2, 4, 8, 16]
+        peer = FakePeer(times={(100, 1, 8): 500.0, (1000, 1, 4): 6000.0, (1000, 1, 2): 5000.0,
+                               (1000, 1, 1): 5500.0})
+        sweep = self.sweep(peer)
+        ranked = sorted(t["cell_px"] for t in sweep[1000]["tried"])
+        self.assertEqual(ranked, [1, 2, 4, 8, 16])
+        self.assertEqual(sweep[1000]["best"]["cell_px"], 2)
+
     def test_the_defaults_stand_when_nothing_beats_them(self):
         peer = FakePeer(times={(n, 10, 128): 10.0 for n in report.BOTS})
         sweep = self.sweep(peer)
