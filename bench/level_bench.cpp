@@ -9,9 +9,10 @@
 // A run is the same on every pass (fixed seed, simulated clock), so each level is played a few
 // times and every frame keeps the fastest of its passes: other work on the machine only ever
 // adds time, and what is left of a slow frame is the frame's own cost. Also counted: the level's
-// load (loadScene) and the heap allocations (operator new) of every frame, and how many of the
-// quiet frames allocated: those in which no object is made or removed, nor was in the frame
-// before (a made object allocates, and starts the next frame with its routines).
+// load (loadScene) and the heap allocations of every frame (every malloc: operator new, Box2D's
+// b2Alloc and the rest), and how many of the quiet frames allocated: those in which no object is
+// made or removed, nor was in the frame before (a made object allocates, and starts the next
+// frame with its routines).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -87,12 +89,24 @@ private:
     std::unique_ptr<game::autoplay::AutoplayAgent> agent_;
 };
 
-// Notes whether the frame made or removed objects.
+// Notes whether the frame made or removed objects. The observers hear of objects made from
+// templates; objects made one by one (the widgets a controller makes on first need) show as a
+// newer object than any before.
 class Churn final : public engine::WorldObserver {
 public:
     void onCreated(engine::GameObject&) override { changed = true; }
     void onRemoved(engine::GameObject&) override { changed = true; }
+    void lookAt(const engine::World& world) {
+        std::uint64_t newest = 0;
+        for (const engine::GameObject* o : world.objects())
+            newest = std::max(newest, o->serial());
+        if (newest > newest_) changed = true;
+        newest_ = newest;
+    }
     bool changed = false;
+
+private:
+    std::uint64_t newest_ = 0;
 };
 
 struct Pass {
@@ -135,6 +149,7 @@ Pass play(int level) {
     const auto loadStart = Clock::now();
     world.loadScene(level);
     pass.loadMs = ms(Clock::now() - loadStart);
+    churn.lookAt(world);
     if (!levels.lastError.empty()) {
         std::fprintf(stderr, "level %d: %s\n", level, levels.lastError.c_str());
         return pass;
@@ -147,6 +162,7 @@ Pass play(int level) {
         const auto start = Clock::now();
         world.frame(kFrame);
         const auto took = Clock::now() - start;
+        churn.lookAt(world);
         pass.allocations.push_back(bench::allocationCount() - before - player.allocations);
         pass.withPlayerMs.push_back(ms(took));
         pass.frameMs.push_back(ms(took - player.spent));
@@ -326,6 +342,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The allocation count is only worth reading if it sees every way the game allocates.
+    if (const std::string_view missed = bench::missedAllocator(); !missed.empty()) {
+        std::fprintf(stderr, "level_bench: the allocation count misses %.*s\n",
+                     static_cast<int>(missed.size()), missed.data());
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;

@@ -286,6 +286,8 @@ void build(engine::World& world, const Layout& layout, Tally& tally, float roam)
                 shot.setPosition(s.at);
                 Body& body = shot.add<Body>(BodyType::Dynamic);
                 body.addCircle(kShotRadius, {}, true).setLayer(shots);
+                // Shots push nothing: the layer sweeps them itself, outside Box2D's step.
+                body.setSwept(true);
                 body.setVelocity(s.velocity);
                 shot.add<Shot>(tally, bot, layout.bots[i]);
             }

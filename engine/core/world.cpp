@@ -137,9 +137,9 @@ template <class Hook>
 void World::forEachLive(std::uint32_t hook, Hook&& call) {
     // Behaviours added meanwhile land at the end unstarted and are skipped; removals are only
     // marked until step 8, so indices stay put.
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!(e.hooks & hook)) continue;
+    const std::vector<Entry>& entries = hooked_[listOf(hook)];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
         if (e.object->removed_ || !e.object->activeInHierarchy_ || !e.behaviour->started_) continue;
         call(*e.behaviour);
     }
@@ -147,6 +147,10 @@ void World::forEachLive(std::uint32_t hook, Hook&& call) {
 
 void World::runStarts() {
     flushAwakes();
+    // Behaviours left waiting (on hidden objects) start only once something wakes or shows
+    // one; until then the list is not walked again every frame and step.
+    if (!startsDue_) return;
+    startsDue_ = false;
     bool waiting = false;
     // Starts may create objects; their behaviours join the list and start in the same pass.
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -252,15 +256,18 @@ void World::leaveBatch() {
 
 void World::registerBehaviour(GameObject& object, Behaviour& behaviour, std::uint32_t hooks) {
     touchStructure();
-    entries_.push_back(Entry{&behaviour, &object, hooks});
+    for (std::uint32_t hook : kListedHooks)
+        if (hooks & hook) hooked_[listOf(hook)].push_back(Entry{&behaviour, &object});
     pendingAwake_.push_back(&behaviour);
     pendingStart_.push_back(&behaviour);
+    startsDue_ = true;
     // Outside a batch the awake waits for the end of the current frame step (or, between frames,
     // the start of the next frame), so the creator can set fields first.
 }
 
 void World::flushAwakes() {
     if (batchDepth_ > 0) return;
+    if (!pendingAwake_.empty()) startsDue_ = true;
     // Awake may create more objects; they are appended and woken in the same pass.
     for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
         Behaviour* b = pendingAwake_[i];
@@ -292,6 +299,7 @@ void World::onMarkedRemoved(GameObject& object) {
 void World::onActiveChanged(GameObject& object, bool activeInHierarchy) {
     touchStructure();
     if (object.removed_) return;
+    if (activeInHierarchy) startsDue_ = true;
     for (auto& b : object.behaviours_) {
         if (!b->awoken_) continue;
         if (activeInHierarchy)
@@ -313,7 +321,8 @@ void World::freeRemoved() {
     anyRemoved_ = false;
     touchStructure();
     auto dead = [](const GameObject* o) { return o->removed_; };
-    std::erase_if(entries_, [&](const Entry& e) { return dead(e.object); });
+    for (std::vector<Entry>& entries : hooked_)
+        std::erase_if(entries, [&](const Entry& e) { return dead(e.object); });
     std::erase_if(pendingStart_, [&](Behaviour* b) { return b && dead(b->object_); });
     std::erase_if(routineOwners_, [&](Behaviour* b) { return dead(b->object_); });
 
@@ -394,11 +403,16 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
+    findAllWithTag(tag, out);
+    return out;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
     auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return out;
+    if (it == byTag_.end()) return;
     for (GameObject* o : it->second)
         if (!o->removed_ && o->activeInHierarchy_) out.push_back(o);
-    return out;
 }
 
 std::size_t World::countWithTag(std::string_view tag) const {

@@ -1,6 +1,7 @@
 // The world: owns the scene's objects and runs the frame, the clocks, chance and scene loads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -162,6 +163,8 @@ public:
     // First active object with the tag, in creation order; nullptr when none.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The same into `out`, whose room is kept: for a caller that looks every frame.
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     std::size_t countWithTag(std::string_view tag) const;
     // First object of that name that is not removed (active or not), in creation order.
     GameObject* find(std::string_view name) const;
@@ -255,8 +258,13 @@ private:
     struct Entry {
         Behaviour* behaviour;
         GameObject* object;
-        std::uint32_t hooks;
     };
+    // The hooks run for every live behaviour each frame or step, each with its own list.
+    static constexpr std::uint32_t kListedHooks[] = {Behaviour::kTick, Behaviour::kLateTick,
+                                                     Behaviour::kPhysicsTick};
+    static constexpr std::size_t listOf(std::uint32_t hook) {
+        return hook == Behaviour::kTick ? 0 : hook == Behaviour::kLateTick ? 1 : 2;
+    }
     struct StringHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -307,12 +315,15 @@ private:
     Index byTag_;
     Index byName_;
 
-    std::vector<Entry> entries_;  // every behaviour, in creation order
+    // Per listed hook, every behaviour that has it, in creation order: a hook walks only its
+    // own behaviours, in the same order as through a list of all of them.
+    std::array<std::vector<Entry>, std::size(kListedHooks)> hooked_;
     std::vector<Behaviour*> pendingAwake_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<Behaviour*> routineOwners_;
     std::vector<std::function<void()>> posted_;
     bool anyRemoved_ = false;
+    bool startsDue_ = false;  // pendingStart_ may hold a behaviour that can start now
     int batchDepth_ = 0;
 
     std::map<int, SceneBuilder> scenes_;

@@ -37,6 +37,7 @@ void Collider::setLayer(int layer) {
         filter.categoryBits = static_cast<std::uint16_t>(1u << layer_);
         filter.maskBits = body_->physics_->maskOf(layer_);
         fixture_->SetFilterData(filter);
+        body_->renewPresence();
     }
 }
 
@@ -107,6 +108,22 @@ Vec2 Body::velocity() const {
     return body_ ? fromB2(body_->GetLinearVelocity()) : velocity_;
 }
 
+void Body::setSwept(bool swept) {
+    sweepWanted_ = swept;
+    refreshBodyType();
+}
+
+bool Body::wantsSwept() const {
+    return sweepWanted_ && box2dType() == b2_dynamicBody &&
+           std::all_of(colliders_.begin(), colliders_.end(),
+                       [](const auto& c) { return c->trigger_; });
+}
+
+void Body::renewPresence() {
+    if (physics_) presence_ = ++physics_->presences_;
+    touching_.clear();
+}
+
 void Body::setFixedRotation(bool fixed) {
     fixedRotation_ = fixed;
     if (body_ && !onGround_) body_->SetFixedRotation(fixed);
@@ -139,9 +156,10 @@ void Body::onEnable() {
     if (!body_) return;
     if (onGround_)
         placeOnGround();
-    else
+    else if (!swept_)
         body_->SetEnabled(true);
-    physics_->boxesChanged();
+    renewPresence();
+    physics_->boxesChanged(*this);
 }
 
 void Body::onDisable() {
@@ -149,9 +167,10 @@ void Body::onDisable() {
     if (!body_) return;
     if (onGround_)
         destroyFixtures();
-    else
+    else if (!swept_)
         body_->SetEnabled(false);
-    physics_->boxesChanged();
+    touching_.clear();
+    physics_->boxesChanged(*this);
 }
 
 void Body::onDestroy() {
@@ -180,7 +199,8 @@ void Body::createBody() {
         def.angle = toRadians(object().rotation());
         def.fixedRotation = fixedRotation_;
         def.gravityScale = 0.0f;
-        def.enabled = inWorld();
+        swept_ = wantsSwept();
+        def.enabled = inWorld() && !swept_;
         def.linearVelocity = toB2(velocity_);
         def.type = static_cast<b2BodyType>(box2dType());
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
@@ -191,6 +211,7 @@ void Body::createBody() {
     }
     syncedVersion_ = object().transformVersion();
     drawnStep_ = 0;
+    renewPresence();
     physics_->collidersMade(colliders_.size());
     physics_->add(*this);
 }
@@ -213,6 +234,8 @@ void Body::destroyBody() {
         physics_->world_->DestroyBody(body_);
     body_ = nullptr;
     onGround_ = false;
+    swept_ = false;
+    touching_.clear();
     for (auto& c : colliders_)
         c->fixture_ = nullptr;
 }
@@ -247,7 +270,8 @@ void Body::createFixture(Collider& c) {
     def.filter.maskBits = physics_->maskOf(c.layer_);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     c.fixture_ = body_->CreateFixture(&def);
-    physics_->boxesChanged();
+    renewPresence();
+    physics_->boxesChanged(*this);
 }
 
 // Box2D only lets two bodies touch when one of them is dynamic. A body made only of triggers
@@ -265,6 +289,14 @@ int Body::box2dType() const {
 void Body::refreshBodyType() {
     if (!body_) return;
     auto wanted = static_cast<b2BodyType>(box2dType());
+    if (wantsSwept() != swept_) {
+        // Into or out of the world's own sweep: a Box2D body switched on or off, made again so
+        // that nothing it held carries over; it keeps its velocity.
+        velocity_ = velocity();
+        destroyBody();
+        createBody();
+        return;
+    }
     if (body_->GetType() == wanted) return;
     if (onGround_ || wanted == b2_staticBody) {
         // On to the ground or off it: a body of its own is made or given up. Box2D's own change
@@ -275,7 +307,7 @@ void Body::refreshBodyType() {
         return;
     }
     body_->SetType(wanted);
-    physics_->boxesChanged();
+    physics_->boxesChanged(*this);
 }
 
 }  // namespace engine::physics

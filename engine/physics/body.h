@@ -70,6 +70,12 @@ public:
     Vec2 velocity() const;
     bool fixedRotation() const { return fixedRotation_; }
     void setFixedRotation(bool fixed);
+    // A body made only of triggers can be swept by the physics world itself instead of being
+    // stepped by Box2D: it moves by its velocity alone and meets what Box2D's own triggers
+    // meet, at a fraction of the cost, but its contacts of a step come in an order of their own
+    // (before Box2D's). Ignored while the body has a solid collider.
+    void setSwept(bool swept);
+    bool swept() const { return swept_; }
 
     // Where the body is drawn, relative to its object: a step behind, as far along the last
     // step's path as the frame lies between that step and the next. Nothing for a body the last
@@ -95,6 +101,10 @@ private:
     bool inWorld() const;
     void refreshBodyType();
     int box2dType() const;  // a b2BodyType; the header stays free of Box2D
+    bool wantsSwept() const;
+    // Marks the body as made again in Box2D's eyes (shown, moved on the ground, refiltered):
+    // a swept body touching it then begins a contact anew, as Box2D's would.
+    void renewPresence();
     void sanitize(Vec2& v, const char* what) const;
 
     BodyType type_;
@@ -112,6 +122,19 @@ private:
     Vec2 drawnFrom_;
     Vec2 drawnTo_;
     std::uint64_t drawnStep_ = 0;
+    bool sweepWanted_ = false;
+    // Swept by the physics world: the Box2D body is kept switched off and only holds the
+    // shapes, filters and place.
+    bool swept_ = false;
+    std::uint64_t presence_ = 0;
+    // What a swept body's colliders touched where the last step found them.
+    struct Touch {
+        std::uint32_t own;    // rank of the swept body's collider
+        std::uint32_t other;  // rank of the other body's collider
+        std::uint64_t presence;
+        bool operator==(const Touch&) const = default;
+    };
+    std::vector<Touch> touching_;
 };
 
 // The draw offset of the object's own body or, for a part of something (a sprite on a child),

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
 #include "engine/physics/box2d_units.h"
+#include "engine/physics/fixture_data.h"
 
 namespace engine::physics {
 
@@ -18,31 +20,6 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr std::size_t kContactRoom = 256;
 constexpr std::size_t kCandidateRoom = 512;
-
-Collider* colliderOf(b2Fixture* f) {
-    // Box2D keeps a fixture's user data as an integer; the pointer it holds was ours.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
-}
-
-bool filtersMeet(const b2Fixture* a, const b2Fixture* b) {
-    const b2Filter& fa = a->GetFilterData();
-    const b2Filter& fb = b->GetFilterData();
-    return (fa.maskBits & fb.categoryBits) != 0 && (fb.maskBits & fa.categoryBits) != 0;
-}
-
-// Collects every fixture whose box overlaps the query's.
-class FixtureList final : public b2QueryCallback {
-public:
-    explicit FixtureList(std::vector<b2Fixture*>& found) : found_(found) {}
-    bool ReportFixture(b2Fixture* fixture) override {
-        found_.push_back(fixture);
-        return true;
-    }
-
-private:
-    std::vector<b2Fixture*>& found_;
-};
 
 }  // namespace
 
@@ -76,6 +53,8 @@ PhysicsWorld::PhysicsWorld()
     begun_.reserve(kContactRoom);
     delivering_.reserve(kContactRoom);
     found_.reserve(kCandidateRoom);
+    growBroadPhase(*world_, kRoomForProxies, kRoomForPairs);
+    contactRoom_.keep(*world_, kRoomForContacts);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -112,18 +91,23 @@ void PhysicsWorld::collidersMade(std::size_t count) {
 }
 
 void PhysicsWorld::add(Body& body) {
-    boxesChanged();
+    boxesChanged(body);
     body.slot_ = bodies_.size();
     bodies_.push_back(&body);
+    if (body.swept_) ++sweptBodies_;
     // Any body may move in a later step (one shown again, one no longer static): the room for
     // them is made now, while objects are being made anyway.
     if (moving_.capacity() < bodies_.size()) moving_.reserve(bodies_.capacity());
+    // Likewise the contacts the new body may make, whatever the step in which it makes them.
+    contactRoom_.keep(
+        *world_, std::max(kRoomForContacts, static_cast<std::size_t>(world_->GetProxyCount())));
 }
 
 void PhysicsWorld::erase(Body& body) {
     std::size_t slot = body.slot_;
     if (slot >= bodies_.size() || bodies_[slot] != &body) return;
-    boxesChanged();
+    boxesChanged(body);
+    if (body.swept_) --sweptBodies_;
     bodies_[slot] = bodies_.back();
     bodies_[slot]->slot_ = slot;
     bodies_.pop_back();
@@ -141,14 +125,16 @@ void PhysicsWorld::fixedStep(World& world, double dt) {
     ++steps_;
     for (Body* b : bodies_) {
         const b2Body* body = b->body_;
-        if (b->onGround_ || !body->IsEnabled()) continue;
+        if (b->onGround_ || !(b->swept_ ? b->inWorld() : body->IsEnabled())) continue;
         const b2Vec2& p = body->GetPosition();
         moving_.push_back({b, {p.x, p.y}});
         b->drawnFrom_ = fromB2(p);
         b->drawnStep_ = steps_;
     }
     movingListed_ = true;
+    if (sweptBodies_ > 0) touchSweptBodies();
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    if (sweptBodies_ > 0) moveSweptBodies(static_cast<float>(dt));
     movingBoxesChanged();
     syncOut();
     sweepFastBodies();
@@ -179,6 +165,13 @@ void PhysicsWorld::syncIn() {
             boxesChanged();
         } else {
             b->body_->SetTransform(toB2(p), toRadians(r));
+            // The swept bodies' contacts are found before the step, where this one stands now.
+            if (sweptBodies_ > 0) {
+                if (!b->swept_)
+                    movingBoxesChanged();
+                else if (movingFiled_)
+                    movedSwept_.push_back(b);
+            }
         }
     }
 }
@@ -220,6 +213,7 @@ void PhysicsWorld::sweepFastBodies() {
             found_.clear();
             FixtureList query(found_);
             world_->QueryAABB(&query, swept);
+            if (sweptBodies_ > 0) appendSweptFixtures(swept, found_);
 
             b2DistanceProxy moving;
             moving.Set(shape, 0);
@@ -258,12 +252,26 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
 
     b2PolygonShape box;
     box.SetAsBox(toMeters(w) / 2, toMeters(h) / 2);
-    b2Transform from(toB2(origin), b2Rot(toRadians(angleDegrees)));
+    // Most casts are not turned; the sine and cosine of 0 are known without asking for them.
+    b2Rot turn;
+    turn.SetIdentity();
+    if (angleDegrees != 0.0f) turn.Set(toRadians(angleDegrees));
+    b2Transform from(toB2(origin), turn);
     b2Vec2 travel = toB2(dir * distance);
     b2Transform to(from.p + travel, from.q);
     b2AABB a0, a1, swept;
-    box.ComputeAABB(&a0, from, 0);
-    box.ComputeAABB(&a1, to, 0);
+    if (angleDegrees == 0.0f) {
+        // Unturned, the box's bounds are its corners and skin, the very figures Box2D finds by
+        // turning each corner.
+        const b2Vec2 half(toMeters(w) / 2, toMeters(h) / 2), skin(box.m_radius, box.m_radius);
+        for (auto [xf, bounds] : {std::pair{&from, &a0}, std::pair{&to, &a1}}) {
+            bounds->lowerBound = xf->p - half - skin;
+            bounds->upperBound = xf->p + half + skin;
+        }
+    } else {
+        box.ComputeAABB(&a0, from, 0);
+        box.ComputeAABB(&a1, to, 0);
+    }
     swept.Combine(a0, a1);
 
     // A candidate whose box lies wholly beside the band the box sweeps (across the cast) or
@@ -306,6 +314,7 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
         found_.clear();
         FixtureList query(found_);
         world_->QueryAABB(&query, swept);
+        if (sweptBodies_ > 0) appendSweptFixtures(swept, found_);
     }
 
     // Likewise a candidate whose box is clear of the cast box where it starts cannot overlap it.
@@ -317,9 +326,9 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
     cast.Set(&box, 0);
     for (b2Fixture* g : found_) {
         if (!(g->GetFilterData().categoryBits & layerMask)) continue;
-        const b2AABB& bounds = g->GetAABB(0);
-        if (!banded && outsideBand(bounds)) continue;
         Collider* c = colliderOf(g);
+        const b2AABB bounds = boundsOf(c->body(), *g);
+        if (!banded && outsideBand(bounds)) continue;
         GameObject* object = &c->body().object();
         if (object->removed() || !object->activeInHierarchy()) continue;
         const b2Transform& xg = g->GetBody()->GetTransform();
@@ -351,7 +360,7 @@ void PhysicsWorld::boxCast(Vec2 origin, Vec2 size, float angleDegrees, Vec2 dire
 void PhysicsWorld::fileBoxes() const {
     auto fileBody = [](CastGrid& grid, const Body& b) {
         for (const auto& c : b.colliders_)
-            if (c->fixture_) grid.add(c->fixture_, c->fixture_->GetAABB(0));
+            if (c->fixture_) grid.add(c->fixture_, boundsOf(b, *c->fixture_));
     };
     if (!staticFiled_) {
         staticGrid_.clear();
@@ -360,6 +369,7 @@ void PhysicsWorld::fileBoxes() const {
         staticGrid_.finish();
     }
     if (!movingFiled_) {
+        movedSwept_.clear();
         movingGrid_.clear();
         if (movingListed_) {
             // Only the step moved them: the bodies it moved are the ones to file.
@@ -367,7 +377,8 @@ void PhysicsWorld::fileBoxes() const {
                 fileBody(movingGrid_, *m.body);
         } else {
             for (const Body* b : bodies_)
-                if (!b->onGround_ && b->body_->IsEnabled()) fileBody(movingGrid_, *b);
+                if (!b->onGround_ && (b->swept_ ? b->inWorld() : b->body_->IsEnabled()))
+                    fileBody(movingGrid_, *b);
         }
         movingGrid_.finish();
     }

@@ -13,6 +13,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/physics/body.h"
+#include "engine/physics/box2d_room.h"
 #include "engine/physics/cast_grid.h"
 
 class b2Body;
@@ -95,12 +97,26 @@ private:
     void syncIn();
     void syncOut();
     void sweepFastBodies();
+    // Bodies that the world sweeps itself (Body::setSwept): their contacts where everything
+    // stands before Box2D's step, as Box2D finds its own, then their moves over the step.
+    void touchSweptBodies();
+    void moveSweptBodies(float dt);
+    // The bounds of a fixture of `body` where the body stands, swept bodies included.
+    static b2AABB boundsOf(const Body& body, const b2Fixture& fixture);
+    void appendSweptFixtures(const b2AABB& area, std::vector<b2Fixture*>& out) const;
     void noteBegin(Collider& a, Collider& b);
     // Box2D's boxes may have changed: of the moving bodies only, or of any (a body made,
     // removed, shown, hidden, retyped or given a collider, or a static body moved).
     void movingBoxesChanged() { movingFiled_ = false; }
     void boxesChanged() {
         staticFiled_ = false;
+        movingFiled_ = false;
+        movingListed_ = false;
+    }
+    // One body's boxes changed: only the grid that files it is stale (a shot fired or gone
+    // leaves the walls' grid as it was).
+    void boxesChanged(const Body& body) {
+        if (body.onGround_) boxesChanged();
         movingFiled_ = false;
         movingListed_ = false;
     }
@@ -111,6 +127,7 @@ private:
     b2Body& ground();
 
     std::unique_ptr<b2World> world_;
+    ContactRoom contactRoom_;
     b2Body* ground_ = nullptr;  // owned by world_; holds the shapes of every static body
     std::unique_ptr<ContactCollector> collector_;
     std::vector<Body*> bodies_;
@@ -137,6 +154,12 @@ private:
     std::vector<std::string> layerNames_;
     World* owner_ = nullptr;
     std::uint64_t steps_ = 0;
+    std::uint64_t presences_ = 0;
+    std::size_t sweptBodies_ = 0;
+    std::vector<Body::Touch> touches_;  // a swept body's touches as they are found, kept for room
+    // Swept bodies put somewhere by hand since the moving grid was filed (a shot fired again):
+    // the grid needs filing again only if swept bodies can meet them.
+    mutable std::vector<Body*> movedSwept_;
 };
 
 }  // namespace engine::physics

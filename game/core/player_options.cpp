@@ -161,8 +161,12 @@ PlayerOptions readOptions(const engine::ProfileStore& store, const Settings& set
 }
 
 PlayerOptions playerOptions(const engine::World& world) {
-    const Settings* settings = world.service<Settings>();
-    return readOptions(world.store(), settings ? *settings : Settings{});
+    // Read every frame (the sticks follow the option at once), so the settings are read where
+    // they are: a copy of their texts would allocate in every frame of play.
+    if (const Settings* settings = world.service<Settings>())
+        return readOptions(world.store(), *settings);
+    static const Settings defaults;
+    return readOptions(world.store(), defaults);
 }
 
 void changeOption(engine::World& world, Option option, int step) {

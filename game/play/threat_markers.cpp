@@ -154,12 +154,14 @@ void ThreatMarkersController::lateTick() {
         const Rect screen = canvas->fullRect();
         const Rect safe = canvas->safeRect();
         const Rect lane = inset(safe, kEdgeGap + kMarkerSize / 2);
-        std::vector<Rect> blocked;
+        std::vector<Rect>& blocked = blocked_;
+        blocked.clear();
         for (const engine::ObjectHandle& h : keepClear)
             if (GameObject* o = h.get(); o && o->activeInHierarchy())
                 if (const auto* r = o->get<engine::ui::UiRect>()) blocked.push_back(r->rect());
         const Vec2 soldierAt = soldier->object().position();
-        for (GameObject* bot : world().findAllWithTag(tags::botAI)) {
+        world().findAllWithTag(tags::botAI, bots_);
+        for (GameObject* bot : bots_) {
             const std::optional<float> range = liveFiringRange(*bot);
             if (!range || engine::distance(bot->position(), soldierAt) > *range) continue;
             const std::optional<Vec2> at = toCanvas(bot->position());

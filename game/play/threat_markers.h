@@ -41,6 +41,9 @@ private:
     // Built on first need: a level in which nothing ever threatens from off screen carries
     // no arrow at all (and its state dump stays as it was).
     std::vector<engine::ObjectHandle> pool_;
+    // What a tick looks at, kept from tick to tick so that a tick allocates nothing.
+    std::vector<engine::ui::Rect> blocked_;
+    std::vector<engine::GameObject*> bots_;
 };
 
 }  // namespace game
