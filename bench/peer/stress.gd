@@ -3,14 +3,18 @@
 # 3N trigger shots that meet walls and bots but not each other. Same counts, sizes, speeds and
 # layers; a cast is intersect_shape over the convex hull of the box at its start and its end.
 #
-#   godot3-server --path bench/peer --fixed-fps 50 -- bots=N [warm=300] [timed=300]
+#   godot3-server --path bench/peer --fixed-fps 50 -- bots=N [px=10] [warm=300] [timed=300]
 #   godot3-server --path bench/peer --fixed-fps 50 -- empty
 #
-# prints "peer bots=N us_per_step=... hits=... seen=... blocked=... triggers=..." (per step) and
-# quits; with "empty" it builds nothing and quits on its first frame.
+# prints "peer bots=N px=P cell=C us_per_step=... hits=... seen=... blocked=... triggers=..."
+# (tallies per step; C is the broad phase's cell in pixels, physics/2d/cell_size, which an
+# override.cfg beside project.godot sets) and quits; with "empty" it builds nothing and quits on
+# its first frame. px is the pixels per world unit: Godot's broad-phase cell and its contact
+# margins are in pixels, so the scale is part of how the peer is tuned. The margins are scaled
+# with it, so that every scale simulates the same world.
 extends Node2D
 
-const PX = 10.0  # pixels per world unit
+const DEFAULT_PX = 10.0  # the scene's own scale, at which Godot's contact margins stay as they are
 const ARENA = 200.0
 const CELL = 4.0
 const CELLS = 50
@@ -56,6 +60,7 @@ var hits = 0
 var seen = 0
 var blocked = 0
 var triggers = 0
+var px = DEFAULT_PX  # pixels per world unit
 
 
 func _ready():
@@ -69,15 +74,29 @@ func _ready():
 			warm = int(arg.substr(5))
 		elif arg.begins_with("timed="):
 			timed = int(arg.substr(6))
+		elif arg.begins_with("px="):
+			px = float(arg.substr(3))
 	if empty:
 		return
 	rng.seed = 20250305
 	space = get_world_2d().direct_space_state
+	scale_margins(get_world_2d().space)
 	query.set_shape(hull)
 	query.collision_layer = WALL_BIT | BOT_BIT | SHOT_BIT
 	query.collide_with_areas = true
 	query.collide_with_bodies = true
 	build(count)
+
+
+# Godot's contact margins are lengths in pixels: keep them the same lengths in world units.
+func scale_margins(rid):
+	var ratio = px / DEFAULT_PX
+	for param in [Physics2DServer.SPACE_PARAM_CONTACT_RECYCLE_RADIUS,
+			Physics2DServer.SPACE_PARAM_CONTACT_MAX_SEPARATION,
+			Physics2DServer.SPACE_PARAM_BODY_MAX_ALLOWED_PENETRATION,
+			Physics2DServer.SPACE_PARAM_BODY_LINEAR_VELOCITY_SLEEP_THRESHOLD]:
+		var value = Physics2DServer.space_get_param(rid, param)
+		Physics2DServer.space_set_param(rid, param, value * ratio)
 
 
 func _process(_delta):
@@ -89,7 +108,7 @@ func _process(_delta):
 func place(node, shape, layer, mask, at):
 	node.collision_layer = layer
 	node.collision_mask = mask
-	node.position = at * PX
+	node.position = at * px
 	var cs = CollisionShape2D.new()
 	cs.shape = shape
 	node.add_child(cs)
@@ -99,7 +118,7 @@ func place(node, shape, layer, mask, at):
 
 func box_shape(side):
 	var shape = RectangleShape2D.new()
-	shape.extents = Vector2(side, side) * PX / 2
+	shape.extents = Vector2(side, side) * px / 2
 	return shape
 
 
@@ -124,7 +143,7 @@ func build(count):
 
 	var bot_shape = box_shape(BOT_SIZE)
 	var shot_shape = CircleShape2D.new()
-	shot_shape.radius = SHOT_RADIUS * PX
+	shot_shape.radius = SHOT_RADIUS * px
 	var slippery = PhysicsMaterial.new()
 	slippery.friction = 0.0
 	var corners = CELLS - 1
@@ -165,9 +184,9 @@ func pick_heading(at):
 # Everything a square of side `side` meets on its way from `at` along `travel` (world units).
 func cast(at, side, travel):
 	var half = side / 2
-	var a = at * PX
-	var b = (at + travel) * PX
-	var e = half * PX
+	var a = at * px
+	var b = (at + travel) * px
+	var e = half * px
 	hull.set_point_cloud(PoolVector2Array([
 		a + Vector2(-e, -e), a + Vector2(e, -e), a + Vector2(e, e), a + Vector2(-e, e),
 		b + Vector2(-e, -e), b + Vector2(e, -e), b + Vector2(e, e), b + Vector2(-e, e)]))
@@ -188,17 +207,19 @@ func _physics_process(delta):
 		triggers = 0
 	elif steps == warm + timed:
 		var us = float(OS.get_ticks_usec() - started_at) / timed
-		print("peer bots=%d us_per_step=%.2f hits=%.2f seen=%.2f blocked=%.2f triggers=%.2f" % [
-			bots.size(), us, float(hits) / timed, float(seen) / timed, float(blocked) / timed,
+		print(("peer bots=%d px=%s cell=%d us_per_step=%.2f hits=%.2f seen=%.2f blocked=%.2f"
+				+ " triggers=%.2f") % [
+			bots.size(), str(px), ProjectSettings.get_setting("physics/2d/cell_size"), us,
+			float(hits) / timed, float(seen) / timed, float(blocked) / timed,
 			float(triggers) / timed])
 		get_tree().quit()
 		return
 	for i in range(bots.size()):
 		var bot = bots[i]
-		var at = bot.position / PX
+		var at = bot.position / px
 		if steps == 0 or steps % TURN_EVERY == phases[i]:
 			headings[i] = pick_heading(at)
-		bot.linear_velocity = headings[i] * BOT_SPEED * PX
+		bot.linear_velocity = headings[i] * BOT_SPEED * px
 
 		# Sight towards the centre: the bots before the first wall.
 		var d = at.length()
@@ -211,10 +232,10 @@ func _physics_process(delta):
 		for hit in found:
 			var c = hit.collider
 			if c is StaticBody2D:
-				wall_at = min(wall_at, (c.position / PX - at).dot(dir))
+				wall_at = min(wall_at, (c.position / px - at).dot(dir))
 		for hit in found:
 			var c = hit.collider
-			if c is RigidBody2D and c != bot and (c.position / PX - at).dot(dir) < wall_at:
+			if c is RigidBody2D and c != bot and (c.position / px - at).dot(dir) < wall_at:
 				seen += 1
 
 		# The way ahead: blocked by a wall?
@@ -226,11 +247,11 @@ func _physics_process(delta):
 
 		for k in range(i * SHOTS_PER_BOT, (i + 1) * SHOTS_PER_BOT):
 			var shot = shots[k]
-			var p = shot.position / PX
+			var p = shot.position / px
 			if p.distance_to(shot_launch[k]) >= SHOT_RANGE:
 				shot_launch[k] = at
-				shot.position = at * PX
+				shot.position = at * px
 				shot_velocity[k] = Vector2(1, 0).rotated(deg2rad(rng.randf_range(0.0, 360.0))) * SHOT_SPEED
 			else:
-				shot.position += shot_velocity[k] * delta * PX
+				shot.position += shot_velocity[k] * delta * px
 	steps += 1
