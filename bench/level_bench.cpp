@@ -350,6 +350,10 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // What the program makes once, on first use (the built-in settings, for one), is made in
+    // this untimed level: otherwise the first measured pass would allocate what the next ones
+    // do not, and the passes would not be the same.
+    play(1);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();

@@ -174,6 +174,9 @@ void ThreatMarkersController::lateTick() {
         Vec2 from;
         Rect screen, safe, lane;
         std::vector<Rect>& blocked = blocked_;
+        // Room for every HUD rectangle before a bot first comes within range, which may be in
+        // the middle of a fight in which nothing else allocates.
+        blocked.reserve(keepClear.size());
         auto toCanvas = [&](Vec2 worldPoint) {
             const Vec2 pixel = view->toScreen(worldPoint);
             return canvas->toCanvas(pixel.x, pixel.y);

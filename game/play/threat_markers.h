@@ -19,6 +19,9 @@ std::optional<float> liveFiringRange(const engine::GameObject& bot);
 // of many bots every frame.
 class BotKinds {
 public:
+    // Room for the behaviour types a level's bots carry, so that learning one in play
+    // allocates nothing.
+    BotKinds() { known_.reserve(32); }
     std::optional<float> liveFiringRange(const engine::GameObject& bot);
 
 private:
