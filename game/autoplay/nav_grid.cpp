@@ -162,10 +162,8 @@ std::vector<Vec2> NavGrid::path(Vec2 from, Vec2 to) const {
         // Chosen by a mask rather than a branch: whether a neighbour was seen is anyone's guess.
         const Visit& v = cells[at];
         const std::uint32_t seen = 0u - static_cast<std::uint32_t>(v.stamp == visit);
-        constexpr auto kUnseen =
-            std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity());
-        return std::bit_cast<float>((std::bit_cast<std::uint32_t>(v.cost) & seen) |
-                                    (kUnseen & ~seen));
+        constexpr auto kUnseen = bitCast<std::uint32_t>(std::numeric_limits<float>::infinity());
+        return bitCast<float>((bitCast<std::uint32_t>(v.cost) & seen) | (kUnseen & ~seen));
     };
     auto cameFrom = [&](int at) {
         const Visit& v = cells[at];

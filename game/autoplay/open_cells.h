@@ -1,12 +1,18 @@
 // The open cells of the built-in player's path search: the least estimate first.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace game::autoplay {
+
+// std::bit_cast, which the browser build's standard library lacks; the compilers have it.
+template <class To, class From>
+constexpr To bitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    return __builtin_bit_cast(To, from);
+}
 
 // The search's open cells, by their estimate and then their index, as a four-way heap of keys
 // that compare as whole numbers: an estimate is never negative, and the bits of such floats order
@@ -25,7 +31,7 @@ public:
     explicit OpenCells(std::vector<std::uint64_t>& keys) : keys_(keys) { keys_.clear(); }
     bool empty() const { return keys_.empty(); }
     void push(float estimate, int x, int y) {
-        const std::uint64_t key = (std::uint64_t{std::bit_cast<std::uint32_t>(estimate)} << 32) |
+        const std::uint64_t key = (std::uint64_t{bitCast<std::uint32_t>(estimate)} << 32) |
                                   (static_cast<std::uint32_t>(y) << kColumnBits) |
                                   static_cast<std::uint32_t>(x);
         std::size_t i = keys_.size();
@@ -63,7 +69,7 @@ public:
         }
         if (n > 0) keys_[i] = last;
         const auto low = static_cast<std::uint32_t>(top);
-        return {std::bit_cast<float>(static_cast<std::uint32_t>(top >> 32)),
+        return {bitCast<float>(static_cast<std::uint32_t>(top >> 32)),
                 static_cast<int>(low & ((1u << kColumnBits) - 1)),
                 static_cast<int>(low >> kColumnBits)};
     }

@@ -149,11 +149,13 @@ std::optional<float> BotKinds::liveFiringRange(const GameObject& bot) {
     // type with a kind it is not compares their names.
     int found = kNoKind;
     const engine::Behaviour* as = nullptr;
-    for (const auto& b : bot.behaviours())
-        if (const int kind = kindOf(typeid(*b)); kind < found) {
+    for (const auto& b : bot.behaviours()) {
+        const engine::Behaviour& behaviour = *b;
+        if (const int kind = kindOf(typeid(behaviour)); kind < found) {
             found = kind;
-            as = b.get();
+            as = &behaviour;
         }
+    }
     if (found == kNoKind) return std::nullopt;
     const BotReading r = kReaders[found](*as);
     if (r.dead) return std::nullopt;
