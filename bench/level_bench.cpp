@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "churn.h"
 #include "engine/core/world.h"
 #include "engine/platform/null/null_platform.h"
 #include "engine/render/render_system.h"
@@ -89,26 +90,6 @@ private:
     std::unique_ptr<game::autoplay::AutoplayAgent> agent_;
 };
 
-// Notes whether the frame made or removed objects. The observers hear of objects made from
-// templates; objects made one by one (the widgets a controller makes on first need) show as a
-// newer object than any before.
-class Churn final : public engine::WorldObserver {
-public:
-    void onCreated(engine::GameObject&) override { changed = true; }
-    void onRemoved(engine::GameObject&) override { changed = true; }
-    void lookAt(const engine::World& world) {
-        std::uint64_t newest = 0;
-        for (const engine::GameObject* o : world.objects())
-            newest = std::max(newest, o->serial());
-        if (newest > newest_) changed = true;
-        newest_ = newest;
-    }
-    bool changed = false;
-
-private:
-    std::uint64_t newest_ = 0;
-};
-
 struct Pass {
     double loadMs = 0.0;
     std::vector<double> frameMs;             // the game's part
@@ -138,7 +119,7 @@ Pass play(int level) {
     const game::autoplay::AutoplayAgent& agent = player.agent();
     engine::render::RenderSystem::of(world);
     game::registerScenes(world);
-    Churn churn;
+    bench::Churn churn;
     world.addObserver(&churn);
 
     Pass pass;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/churn.h"
 #include "engine/physics/body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
@@ -35,25 +36,6 @@ std::uint64_t allocationsOf(Work&& work) {
     work();
     return bench::allocationCount() - before;
 }
-
-// Notes whether a frame made or removed objects: from templates (the observers hear of those)
-// or one by one (a newer object than any before).
-class Churn final : public engine::WorldObserver {
-public:
-    void onCreated(GameObject&) override { changed = true; }
-    void onRemoved(GameObject&) override { changed = true; }
-    void lookAt(const World& world) {
-        std::uint64_t newest = 0;
-        for (const GameObject* o : world.objects())
-            newest = std::max(newest, o->serial());
-        if (newest > newest_) changed = true;
-        newest_ = newest;
-    }
-    bool changed = false;
-
-private:
-    std::uint64_t newest_ = 0;
-};
 
 // Without this, every other test here would pass for a count that sees nothing.
 TEST(AllocationCount, SeesOperatorNewAndBox2d) {
@@ -107,7 +89,7 @@ TEST_P(QuietFrames, OfALevelAllocateNothing) {
     engine::ui::UiSystem::of(world);
     engine::render::RenderSystem::of(world);
     game::registerScenes(world);
-    Churn churn;
+    bench::Churn churn;
     world.addObserver(&churn);
     h.load(GetParam());
     ASSERT_EQ(levels.lastError, "");
